@@ -11,18 +11,26 @@
 
 namespace tessaline::faces {
 
+// How fast bands grow into a gap `ratio` times as wide as the band beside
+// it: twofold, or faster where twofold would take more than eight bands to
+// reach the middle. Values spread over hundreds of decades would otherwise
+// get hundreds of bands per gap, and long faces would pass them all.
+inline double band_growth(double ratio) {
+    constexpr double most_bands = 8;
+    return std::isfinite(ratio) ? std::max(2.0, std::pow(ratio, 1 / most_bands)) : 2.0;
+}
+
 // Edges of about `bands` bands from lo to hi holding equal shares of the
 // sorted values; equal quantiles merge, so crowded repeated values take one
-// band. A gap far wider than the bands beside it gets bands growing twofold
-// from either side: the long faces that reach a far value then pass through
-// the wide bands, not through the ones beside the crowded values.
-// No band is narrower than `finest` (but for the last).
+// band. A gap far wider than the bands beside it gets bands growing from
+// either side: the long faces that reach a far value then pass through the
+// wide bands, not through the ones beside the crowded values.
 inline std::vector<double> band_edges(const std::vector<float>& sorted, double lo, double hi,
-                                      std::int32_t bands, double finest = 0) {
+                                      std::int32_t bands) {
     std::vector<double> quantiles{lo};
     for (std::int32_t k = 1; k < bands && !sorted.empty(); ++k) {
         const double v = sorted[sorted.size() * static_cast<size_t>(k) / bands];
-        if (v > quantiles.back() && v - quantiles.back() >= finest && v < hi)
+        if (v > quantiles.back() && v < hi)
             quantiles.push_back(v);
     }
     quantiles.push_back(std::max(hi, lo));
@@ -31,10 +39,12 @@ inline std::vector<double> band_edges(const std::vector<float>& sorted, double l
         const double a = quantiles[k - 1], b = quantiles[k], middle = a + (b - a) / 2;
         const double before = k >= 2 ? a - quantiles[k - 2] : INFINITY;
         const double after = k + 1 < quantiles.size() ? quantiles[k + 1] - b : INFINITY;
-        for (double w = 2 * before; a + w < middle; w *= 2)
+        const double half = (b - a) / 2;
+        const double grow_a = band_growth(half / before), grow_b = band_growth(half / after);
+        for (double w = grow_a * before; a + w < middle; w *= grow_a)
             if (a + w > edges.back()) edges.push_back(a + w);
         growing.clear();
-        for (double w = 2 * after; b - w > middle; w *= 2)
+        for (double w = grow_b * after; b - w > middle; w *= grow_b)
             growing.push_back(b - w);
         for (auto v = growing.rbegin(); v != growing.rend(); ++v)
             if (*v > edges.back()) edges.push_back(*v);

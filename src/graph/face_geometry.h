@@ -16,6 +16,14 @@ template <class A, class B, class C> double cross_from(const A& p, const B& q, c
            (static_cast<double>(q.y) - p.y) * (static_cast<double>(c.x) - p.x);
 }
 
+// Margin of a filter on coordinates a..d: the rounding of their differences
+// and products scales with their magnitudes, so a far point widens only the
+// filters that reach it, not every filter over the extent.
+inline double magnitude_margin(double a, double b, double c, double d) {
+    return face_tolerance::filter_margin *
+           (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d));
+}
+
 // Bucket or cell index of a coordinate, clamped to 0 .. n - 1 (also for an
 // undefined quotient from a degenerate extent).
 inline std::int32_t clamped_index(double offset, double size, std::int32_t n) {

@@ -12,23 +12,20 @@
 
 namespace tessaline::faces {
 
+
 face_index::face_index(const point_grid& grid, const front& faces, std::int32_t point_count)
     : front_(faces), xy_(grid.xy), side_scale_(grid.span) {
     const std::int32_t bands = std::clamp<std::int32_t>(
         static_cast<std::int32_t>(std::ceil(std::sqrt(point_count / 8.0))), 1, 2048);
-    margin_ = face_tolerance::filter_margin * ((static_cast<double>(grid.max_x) - grid.min_x) +
-                                               (static_cast<double>(grid.max_y) - grid.min_y));
     // A few hundred points per band place the edges as well as all of them.
-    // Bands finer than the margin would all be searched together: a speck of
-    // points beside far ones takes one band, split below as it fills.
     const size_t most = 256 * static_cast<size_t>(bands);
     const auto& xy = grid.xy;
     col_band_ =
         band_lookup(band_edges(sorted_sample(xy.size(), most, [&](size_t k) { return xy[k].x; }),
-                               grid.min_x, grid.max_x, bands, margin_));
+                               grid.min_x, grid.max_x, bands));
     row_band_ =
         band_lookup(band_edges(sorted_sample(xy.size(), most, [&](size_t k) { return xy[k].y; }),
-                               grid.min_y, grid.max_y, bands, margin_));
+                               grid.min_y, grid.max_y, bands));
     cols_ = col_band_.count();
     rows_ = row_band_.count();
     for (std::int32_t col = 0; col < cols_; ++col)
@@ -39,14 +36,15 @@ face_index::face_index(const point_grid& grid, const front& faces, std::int32_t 
 
 face_index::face_box face_index::box_of(std::int32_t t) const {
     const front_triangle& tri = front_[t];
-    face_box box{INFINITY, -INFINITY, INFINITY, -INFINITY, t};
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     for (std::int32_t c : tri.corner) {
-        box.x0 = std::min(box.x0, xy_[c].x);
-        box.x1 = std::max(box.x1, xy_[c].x);
-        box.y0 = std::min(box.y0, xy_[c].y);
-        box.y1 = std::max(box.y1, xy_[c].y);
+        x0 = std::min(x0, xy_[c].x);
+        x1 = std::max(x1, xy_[c].x);
+        y0 = std::min(y0, xy_[c].y);
+        y1 = std::max(y1, xy_[c].y);
     }
-    return box;
+    const double m = magnitude_margin(x0, x1, y0, y1);
+    return {x0 - m, x1 + m, y0 - m, y1 + m, t};
 }
 
 void face_index::add_bucket(double x0, double x1, double y0, double y1, std::int32_t depth) {
@@ -70,7 +68,7 @@ void face_index::add_bucket(double x0, double x1, double y0, double y1, std::int
 // stops where visit(bucket) returns true.
 template <class Visit>
 bool face_index::along_segment(const vector_2d& s0, const vector_2d& s1, Visit&& visit) const {
-    const double margin = margin_;
+    const double margin = magnitude_margin(s0.x, s0.y, s1.x, s1.y);
     const double ax = s0.x, ay = s0.y, dx = static_cast<double>(s1.x) - s0.x,
                  dy = static_cast<double>(s1.y) - s0.y;
     const std::int32_t row0 = row_at(std::min<double>(s0.y, s1.y) - margin);
@@ -123,12 +121,13 @@ void face_index::add(std::int32_t t) {
 
 bool face_index::edge_meets(std::int32_t t, const bucket_node& b) const {
     const std::int32_t* corner = front_[t].corner;
-    const double margin = margin_;
-    const double x0 = b.x0 - margin, x1 = b.x1 + margin, y0 = b.y0 - margin, y1 = b.y1 + margin;
+    const double rect = rect_margin(b);
     for (int j = 0; j < 3; ++j) {
         const vector_2d& s0 = xy_[corner[j]];
         const vector_2d& s1 = xy_[corner[j == 2 ? 0 : j + 1]];
-        if (segment_meets_rect(s0.x, s0.y, s1.x, s1.y, x0, x1, y0, y1)) return true;
+        const double m = rect + magnitude_margin(s0.x, s0.y, s1.x, s1.y);
+        if (segment_meets_rect(s0.x, s0.y, s1.x, s1.y, b.x0 - m, b.x1 + m, b.y0 - m, b.y1 + m))
+            return true;
     }
     return false;
 }
@@ -139,7 +138,7 @@ void face_index::insert_entry(std::int32_t node, const face_box& box) {
         // few, they all take it (as the top grid does), else only those its
         // edges pass through.
         const std::int32_t first = buckets_[node].first_child;
-        const double margin = margin_;
+        const double margin = rect_margin(buckets_[node]);
         std::int32_t under[16];
         std::int32_t count = 0;
         for (std::int32_t k = 0; k < 16; ++k) {
@@ -262,9 +261,11 @@ class face_index::crossing_query {
     struct segment {
         const vector_2d* a;
         double dx, dy, x0, x1, y0, y1, tol;
+        double margin; // of its bounds
     };
     segment make(const vector_2d& a) const {
-        const double ax = a.x, ay = a.y, cx = c_.x, cy = c_.y, margin = ix_.margin_;
+        const double ax = a.x, ay = a.y, cx = c_.x, cy = c_.y;
+        const double margin = magnitude_margin(ax, ay, cx, cy);
         const double dx = cx - ax, dy = cy - ay;
         return {&a,
                 dx,
@@ -273,7 +274,8 @@ class face_index::crossing_query {
                 std::max(ax, cx) + margin,
                 std::min(ay, cy) - margin,
                 std::max(ay, cy) + margin,
-                face_tolerance::side_rounding * (std::fabs(dx) + std::fabs(dy)) * ix_.side_scale_};
+                face_tolerance::side_rounding * (std::fabs(dx) + std::fabs(dy)) * ix_.side_scale_,
+                margin};
     }
     bool crosses(std::int32_t t, int which) const {
         const segment& sg = segs_[which];
@@ -283,11 +285,13 @@ class face_index::crossing_query {
     // Whether a segment passes through a bucket (with the margin): the box
     // alone would take every bucket along a long slanting segment.
     bool overlaps(const bucket_node& b) const {
-        const double m = ix_.margin_;
-        for (const segment& sg : segs_)
+        const double rect = rect_margin(b);
+        for (const segment& sg : segs_) {
+            const double m = rect + sg.margin;
             if (segment_meets_rect(sg.a->x, sg.a->y, c_.x, c_.y, b.x0 - m, b.x1 + m, b.y0 - m,
                                    b.y1 + m))
                 return true;
+        }
         return false;
     }
     bool tested_first(std::int32_t node) const {

@@ -4,6 +4,7 @@
 
 #include "band_edges.h"
 #include "declaration.h"
+#include "face_geometry.h"
 #include "front_triangle.h"
 #include "point_grid.h"
 
@@ -35,9 +36,10 @@ class face_index {
     }
 
   private:
-    // A triangle and its bounds, as it is handed to the buckets.
+    // A triangle and its bounds widened by their margin, as it is handed to
+    // the buckets.
     struct face_box {
-        float x0, x1, y0, y1;
+        double x0, x1, y0, y1;
         std::int32_t t;
     };
     // A bucket covers a rectangle; a crowded one splits into 16 children.
@@ -65,6 +67,10 @@ class face_index {
     void append_entry(std::int32_t node, const face_box& box);
     void split_crowded(std::int32_t node);
     bool edge_meets(std::int32_t t, const bucket_node& bucket) const;
+    // The rounding of a bucket's own corners, computed from its parent's.
+    static double rect_margin(const bucket_node& b) {
+        return magnitude_margin(b.x0, b.x1, b.y0, b.y1);
+    }
     std::int32_t leaf_under(const vector_2d& v) const;
     // Column and row of the top grid at a coordinate, the outer ones taking
     // everything beyond the extent.
@@ -74,7 +80,6 @@ class face_index {
     const front& front_;
     const std::vector<vector_2d>& xy_;
     double side_scale_; // width + height of the extent
-    double margin_;     // of bucket rectangles, filter_margin of the extent
     // The top grid's column and row edges, first and last at the extent:
     // laid at quantiles of the points, so that crowded regions get as many
     // buckets as their share of the points wherever far points stretch the

@@ -153,7 +153,7 @@ std::pair<std::int32_t, std::int32_t> literal_cells::start(double x, double y, f
 
 bool point_grid::literal_before(std::int32_t a, std::int32_t b,
                                 std::pair<std::int32_t, std::int32_t> start) const {
-    const auto [sc, sr] = start;
+    const std::int32_t sc = start.first, sr = start.second;
     // Ring, then side of the ring, then place along the side, then id.
     auto place = [&](std::int32_t rank) {
         const std::int32_t c = literal.col[rank], r = literal.row[rank];

@@ -58,6 +58,28 @@ TEST(BandEdges, EdgesRiseFromLowToHighAndShareTheValues) {
     }
 }
 
+TEST(BandEdges, AWideGapGetsAFewWideningBands) {
+    // A speck of values beside one far value: twenty decades of gap get
+    // widening bands, but only a few (long faces pass them all).
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0, 1);
+    std::vector<float> speck;
+    for (int k = 0; k < 5000; ++k)
+        speck.push_back(u(rng) * 1e-20f);
+    speck.push_back(1);
+    std::sort(speck.begin(), speck.end());
+    const auto edges = band_edges(speck, 0, 1, 50);
+    const auto gap = std::upper_bound(edges.begin(), edges.end(), 1.1e-20) - edges.begin();
+    const auto in_gap = static_cast<std::int64_t>(edges.size()) - 1 - gap;
+    EXPECT_GE(in_gap, 4);
+    EXPECT_LE(in_gap, 16);
+    for (auto k = gap; k + 2 < static_cast<std::int64_t>(edges.size()); ++k) {
+        if (edges[k + 1] < 0.5) {
+            EXPECT_GT(edges[k + 1] - edges[k], edges[k] - edges[k - 1]);
+        }
+    }
+}
+
 TEST(BandEdges, LookupAgreesWithACountEverywhere) {
     std::mt19937 rng(7);
     for (auto values : value_sets()) {

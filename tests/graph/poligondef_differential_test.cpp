@@ -80,7 +80,8 @@ enum class shape {
     crossing_bound,
     border_margin,
     heavy_tails,
-    mistyped_row
+    mistyped_row,
+    decades
 };
 
 std::string name_of(shape s) {
@@ -127,6 +128,8 @@ std::string name_of(shape s) {
         return "heavy_tails";
     case shape::mistyped_row:
         return "mistyped_row";
+    case shape::decades:
+        return "decades";
     }
     return "unknown";
 }
@@ -146,6 +149,8 @@ int faces_from(shape s) {
         return 50; // twenty points leave every angle in the thin extent too small
     case shape::mistyped_row:
         return 50; // a few dozen points of the speck may give the seed no three off one line
+    case shape::decades:
+        return 50; // seen from one point, most others lie along an axis, within the seed's cosine
     default:
         return 20;
     }
@@ -335,6 +340,15 @@ gl_points_ make(shape s, int n, std::mt19937_64& rng) {
             pts.push_back(i == 0 ? gl_point{1, 1, 0}
                                  : gl_point{u(rng) * 1e-20f, u(rng) * 1e-20f, 0});
         break;
+    case shape::decades: {
+        // Magnitudes over fifty decades of either sign, the smallest lost to
+        // zero: filters near zero get margins far below those at 1.
+        std::uniform_real_distribution<float> decade(-50, 0);
+        auto value = [&] { return (u(rng) < 0 ? -1.0f : 1.0f) * std::pow(10.0f, decade(rng)); };
+        for (int i = 0; i < n; ++i)
+            pts.push_back({value(), value(), 0});
+        break;
+    }
     }
     std::shuffle(pts.begin(), pts.end(), rng);
     return pts;
@@ -379,9 +393,6 @@ TEST_P(FacesMatchReference, ManySizes) {
 TEST_P(FacesMatchReference, HelperOnLargeSets) {
     const shape s = GetParam();
     std::mt19937_64 rng(static_cast<unsigned>(s) * 104729 + 3);
-    // A speck of data beside a far row still costs the builder a minute at
-    // these sizes: the small sets above hold it.
-    if (s == shape::mistyped_row) GTEST_SKIP() << "too slow at these sizes";
     for (int n : {5000, 30000}) {
         const auto pts = make(GetParam(), n, rng);
         const triangles alone = build_fast(pts, no_helper);
@@ -401,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                       shape::huge, shape::flat_x, shape::flat_y, shape::ring, shape::outliers,
                       shape::crowded_duplicates, shape::convex_curve, shape::far_outlier,
                       shape::off_lines, shape::crossing_bound, shape::border_margin,
-                      shape::heavy_tails, shape::mistyped_row),
+                      shape::heavy_tails, shape::mistyped_row, shape::decades),
     [](const auto& info) { return name_of(info.param); });
 
 } // namespace
