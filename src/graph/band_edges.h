@@ -30,8 +30,7 @@ inline std::vector<double> band_edges(const std::vector<float>& sorted, double l
     std::vector<double> quantiles{lo};
     for (std::int32_t k = 1; k < bands && !sorted.empty(); ++k) {
         const double v = sorted[sorted.size() * static_cast<size_t>(k) / bands];
-        if (v > quantiles.back() && v < hi)
-            quantiles.push_back(v);
+        if (v > quantiles.back() && v < hi) quantiles.push_back(v);
     }
     quantiles.push_back(std::max(hi, lo));
     std::vector<double> edges{lo}, growing;

@@ -12,7 +12,6 @@
 
 namespace tessaline::faces {
 
-
 face_index::face_index(const point_grid& grid, const front& faces, std::int32_t point_count)
     : front_(faces), xy_(grid.xy), side_scale_(grid.span) {
     const std::int32_t bands = std::clamp<std::int32_t>(
