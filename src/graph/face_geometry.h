@@ -35,22 +35,27 @@ inline std::int32_t clamped_index(double offset, double size, std::int32_t n) {
 
 // Whether the segment a -> a + d properly crosses an edge of the triangle
 // with the given corners: both crossing parameters in (0, crossing_t_max),
-// computed as the literal builder computes them. tol bounds the rounding of
-// the side products (side_rounding * |d|_1 * span), so that edges clearly on
-// one side of the segment's line are passed over without dividing.
+// computed as the literal builder computes them. An edge whose ends lie
+// clearly on one side of the segment's line is passed over without dividing:
+// "clearly" is past the rounding of the side products, which scales with |d|
+// and the ends' distances from a (not with the extent, so that a far point
+// does not make every edge near a speck of data look borderline).
 inline bool segment_crosses_triangle(const vector_2d* xy, const std::int32_t* corner,
-                                     const vector_2d& a, double d1x, double d1y, double tol) {
+                                     const vector_2d& a, double d1x, double d1y) {
     // Side of each corner against the segment's line; it is also the
     // numerator of the crossing parameter along the edge starting there.
-    double side[3];
+    double side[3], reach[3];
+    const double rounding = face_tolerance::side_rounding * (std::fabs(d1x) + std::fabs(d1y));
     for (int k = 0; k < 3; ++k) {
         const vector_2d& s = xy[corner[k]];
         const double wx = static_cast<double>(s.x) - a.x, wy = static_cast<double>(s.y) - a.y;
         side[k] = d1x * wy - d1y * wx;
+        reach[k] = std::fabs(wx) + std::fabs(wy);
     }
     for (int j = 0; j < 3; ++j) {
         const int k = j == 2 ? 0 : j + 1;
         const double num_u = side[j];
+        const double tol = rounding * (reach[j] + reach[k]);
         if (num_u == 0 || (num_u > tol && side[k] > tol) || (num_u < -tol && side[k] < -tol))
             continue;
         const vector_2d& s = xy[corner[j]];

@@ -13,7 +13,7 @@
 namespace tessaline::faces {
 
 face_index::face_index(const point_grid& grid, const front& faces, std::int32_t point_count)
-    : front_(faces), xy_(grid.xy), side_scale_(grid.span) {
+    : front_(faces), xy_(grid.xy) {
     const std::int32_t bands = std::clamp<std::int32_t>(
         static_cast<std::int32_t>(std::ceil(std::sqrt(point_count / 8.0))), 1, 2048);
     // A few hundred points per band place the edges as well as all of them.
@@ -259,7 +259,7 @@ class face_index::crossing_query {
   private:
     struct segment {
         const vector_2d* a;
-        double dx, dy, x0, x1, y0, y1, tol;
+        double dx, dy, x0, x1, y0, y1;
         double margin; // of its bounds
     };
     segment make(const vector_2d& a) const {
@@ -273,13 +273,11 @@ class face_index::crossing_query {
                 std::max(ax, cx) + margin,
                 std::min(ay, cy) - margin,
                 std::max(ay, cy) + margin,
-                face_tolerance::side_rounding * (std::fabs(dx) + std::fabs(dy)) * ix_.side_scale_,
                 margin};
     }
     bool crosses(std::int32_t t, int which) const {
         const segment& sg = segs_[which];
-        return segment_crosses_triangle(ix_.xy_.data(), ix_.front_[t].corner, *sg.a, sg.dx, sg.dy,
-                                        sg.tol);
+        return segment_crosses_triangle(ix_.xy_.data(), ix_.front_[t].corner, *sg.a, sg.dx, sg.dy);
     }
     // Whether a segment passes through a bucket (with the margin): the box
     // alone would take every bucket along a long slanting segment.

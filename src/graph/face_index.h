@@ -79,7 +79,6 @@ class face_index {
 
     const front& front_;
     const std::vector<vector_2d>& xy_;
-    double side_scale_; // width + height of the extent
     // The top grid's column and row edges, first and last at the extent:
     // laid at quantiles of the points, so that crowded regions get as many
     // buckets as their share of the points wherever far points stretch the

@@ -299,7 +299,10 @@ cell_range point_grid::outside_region(const edge_frame& edge) const {
     // Every candidate lies in the hull and on the outer side of P->Q; take the
     // bounds of that piece of the hull, with room for rounding.
     const vector_2d &p = edge.p, &q = edge.q;
-    const double ax = edge.ax, ay = edge.ay, tol = edge.tol;
+    // One rounding for the whole hull, that of its farthest point: a side
+    // widened by a rounding that grew with the distance from P would no
+    // longer bound a convex piece of the hull.
+    const double ax = edge.ax, ay = edge.ay, tol = edge.side_tol(span);
     double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     auto take = [&](double x, double y) {
         x0 = std::min(x0, x);

@@ -79,7 +79,7 @@ class point_grid {
     // beyond the extent.
     std::pair<std::int32_t, std::int32_t> cell_of(double x, double y) const;
     edge_frame frame(std::int32_t from, std::int32_t to) const {
-        return frame_of(xy[from], xy[to], span);
+        return frame_of(xy[from], xy[to]);
     }
     // Whether the literal search started in cell `start` hands out rank a
     // before rank b.

@@ -11,43 +11,65 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 
 using namespace tessaline;
 using namespace tessaline::faces;
 using namespace tessaline::faces::testing;
 
+namespace {
+
+// Five points of one case: a triangle (0, 1, 2) and a segment 3 -> 4.
+using five_points = std::vector<vector_2d>;
+
+// Near-degenerate cases: the segment's end on or next to an edge, or along
+// an edge's line.
+void make_near_degenerate(five_points& xy, int kind, float s, float tiny_x, float tiny_y) {
+    if (kind == 1 || kind == 2) {
+        xy[4] = {xy[0].x + s * (xy[1].x - xy[0].x), xy[0].y + s * (xy[1].y - xy[0].y)};
+        if (kind == 2) xy[4] = {xy[4].x + tiny_x, xy[4].y + tiny_y};
+    } else if (kind == 3) {
+        xy[4] = {2 * xy[1].x - xy[0].x, 2 * xy[1].y - xy[0].y};
+    }
+}
+
+} // namespace
+
+// Cases at one scale, and cases where the points' magnitudes differ by many
+// decades: a speck of points with one corner far off, and coordinates spread
+// over fifty decades. The quick side test must never decide otherwise than
+// the literal one.
 TEST(FaceGeometry, SegmentAgainstTriangleAsTheLiteralTest) {
     std::mt19937 rng(23);
-    std::uniform_real_distribution<float> u(-1, 1), tiny(-1e-6f, 1e-6f);
+    std::uniform_real_distribution<float> u(-1, 1), tiny(-1e-6f, 1e-6f), decade(-50, 0);
     std::uniform_int_distribution<int> pick(0, 5);
-    int crossings = 0;
-    for (int k = 0; k < 200000; ++k) {
-        std::vector<vector_2d> xy(5);
-        for (auto& v : xy)
-            v = {u(rng), u(rng)};
-        // Near-degenerate cases: the segment's end on or next to an edge, or
-        // along an edge's line.
-        const int kind = pick(rng);
-        if (kind == 1 || kind == 2) {
-            const float s = (u(rng) + 1) / 2;
-            xy[4] = {xy[0].x + s * (xy[1].x - xy[0].x), xy[0].y + s * (xy[1].y - xy[0].y)};
-            if (kind == 2) xy[4] = {xy[4].x + tiny(rng), xy[4].y + tiny(rng)};
-        } else if (kind == 3) {
-            xy[4] = {2 * xy[1].x - xy[0].x, 2 * xy[1].y - xy[0].y};
+    auto spread = [&] { return (u(rng) < 0 ? -1.0f : 1.0f) * std::pow(10.0f, decade(rng)); };
+    for (const char* layout : {"unit", "speck and far corner", "decades"}) {
+        const std::string name = layout;
+        int crossings = 0;
+        for (int k = 0; k < 200000; ++k) {
+            five_points xy(5);
+            for (auto& v : xy)
+                v = name == "unit"      ? vector_2d{u(rng), u(rng)}
+                    : name == "decades" ? vector_2d{spread(), spread()}
+                                        : vector_2d{u(rng) * 1e-20f, u(rng) * 1e-20f};
+            if (name == "speck and far corner") xy[k % 5] = {1, u(rng)};
+            const float scale = name == "speck and far corner" ? 1e-20f : 1;
+            make_near_degenerate(xy, pick(rng), (u(rng) + 1) / 2, tiny(rng) * scale,
+                                 tiny(rng) * scale);
+            const std::int32_t corner[3] = {0, 1, 2};
+            const vector_2d& a = xy[3];
+            const vector_2d& c = xy[4];
+            const double dx = static_cast<double>(c.x) - a.x, dy = static_cast<double>(c.y) - a.y;
+            bool expected = false;
+            for (int j = 0; j < 3; ++j)
+                expected |= literal_crossing(a, c, xy[j], xy[(j + 1) % 3]);
+            crossings += expected;
+            ASSERT_EQ(segment_crosses_triangle(xy.data(), corner, a, dx, dy), expected)
+                << layout << " case " << k;
         }
-        const std::int32_t corner[3] = {0, 1, 2};
-        const vector_2d& a = xy[3];
-        const vector_2d& c = xy[4];
-        const double dx = static_cast<double>(c.x) - a.x, dy = static_cast<double>(c.y) - a.y;
-        const double tol = face_tolerance::side_rounding * (std::fabs(dx) + std::fabs(dy)) * 4;
-        bool expected = false;
-        for (int j = 0; j < 3; ++j)
-            expected |= literal_crossing(a, c, xy[j], xy[(j + 1) % 3]);
-        crossings += expected;
-        ASSERT_EQ(segment_crosses_triangle(xy.data(), corner, a, dx, dy, tol), expected)
-            << "case " << k;
+        EXPECT_GT(crossings, 5000) << layout;
     }
-    EXPECT_GT(crossings, 10000);
 }
 
 TEST(FaceGeometry, SegmentMeetsEveryRectangleItPasses) {
