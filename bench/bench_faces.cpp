@@ -153,18 +153,26 @@ BENCHMARK_CAPTURE(faces, cluster, cluster_with_outliers)
 void a_million(benchmark::internal::Benchmark* b) {
     best_of_three(b->Arg(1'000'000)->Unit(benchmark::kMillisecond));
 }
-void ten_thousand(benchmark::internal::Benchmark* b) {
-    best_of_three(b->Arg(10'000)->Unit(benchmark::kMillisecond));
-}
 BENCHMARK_CAPTURE(faces, gaussian, gaussian_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, cauchy, cauchy_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, thin_ring, thin_ring_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, uniform_far_point, uniform_and_far_point)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, dense_square_far_point, dense_square_and_far_point)->Apply(a_million);
-// Compare with uniform/10000: both still cost seconds where the margins of
-// the crossing filters, relative to the extent, span the whole speck of data.
-BENCHMARK_CAPTURE(faces, uniform_1e20_row, uniform_and_1e20)->Apply(ten_thousand);
-BENCHMARK_CAPTURE(faces, magnitudes_1e600, magnitudes_1e600)->Apply(ten_thousand);
+// Compare with uniform at the same sizes. The faces that reach the far row
+// are tested against every candidate of the speck (at its scale their far
+// corner leaves only rounding to decide), so the row costs more as they grow
+// in number; the points over 600 decades fall mostly onto the axes.
+BENCHMARK_CAPTURE(faces, uniform_1e20_row, uniform_and_1e20)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(best_of_three);
+BENCHMARK_CAPTURE(faces, magnitudes_1e600, magnitudes_1e600)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(best_of_three);
 
 // How long the builder takes to leave once stopped half a second into its
 // work: what the user waits for after Cancel or Ctrl+C.

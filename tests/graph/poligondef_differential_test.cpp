@@ -393,7 +393,11 @@ TEST_P(FacesMatchReference, ManySizes) {
 TEST_P(FacesMatchReference, HelperOnLargeSets) {
     const shape s = GetParam();
     std::mt19937_64 rng(static_cast<unsigned>(s) * 104729 + 3);
-    for (int n : {5000, 30000}) {
+    // Points over fifty decades fall mostly onto the axes, where an edge tests
+    // hundreds of blocked candidates: smaller sets hold that shape.
+    const std::vector<int> sizes =
+        s == shape::decades ? std::vector<int>{3000, 8000} : std::vector<int>{5000, 30000};
+    for (int n : sizes) {
         const auto pts = make(GetParam(), n, rng);
         const triangles alone = build_fast(pts, no_helper);
         EXPECT_FALSE(alone.empty()) << name_of(s) << " n=" << n;
