@@ -133,12 +133,11 @@ void faces(benchmark::State& state, tessaline::data_points_ (*made_by)(std::int6
         state.counters["faces"] = field.face_count;
     }
 }
-BENCHMARK_CAPTURE(faces, uniform, uniform_points)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(best_of_three);
+// 10k, 100k and 1M points, best of three.
+void up_to_a_million(benchmark::internal::Benchmark* b) {
+    best_of_three(b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond));
+}
+BENCHMARK_CAPTURE(faces, uniform, uniform_points)->Apply(up_to_a_million);
 BENCHMARK_CAPTURE(faces, lattice, jittered_lattice)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
@@ -162,12 +161,7 @@ BENCHMARK_CAPTURE(faces, dense_square_far_point, dense_square_and_far_point)->Ap
 // are tested against every candidate of the speck (at its scale their far
 // corner leaves only rounding to decide), so the row costs more as they grow
 // in number; the points over 600 decades fall mostly onto the axes.
-BENCHMARK_CAPTURE(faces, uniform_1e20_row, uniform_and_1e20)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(best_of_three);
+BENCHMARK_CAPTURE(faces, uniform_1e20_row, uniform_and_1e20)->Apply(up_to_a_million);
 BENCHMARK_CAPTURE(faces, magnitudes_1e600, magnitudes_1e600)
     ->Arg(10'000)
     ->Arg(100'000)
