@@ -24,8 +24,9 @@ inline constexpr double seed_collinear_cosine = 0.99999;
 inline constexpr double beyond_diagonal = 1000;
 
 // Side of a point against a segment, d x w in double: under 3 * 2^-53 (about
-// 3.3e-16) of |d|_1 * |w|_1, and |w|_1 is at most the extent's span. Taken as
-// side_rounding * |d|_1 * span, three thousand times the bound.
+// 3.3e-16) of |d|_1 * |w|_1. Taken as side_rounding * |d|_1 * |w|_1, three
+// thousand times the bound, with |w|_1 of the points compared (the extent's
+// span where any point of the hull may be).
 inline constexpr double side_rounding = 1e-12;
 
 // A distance from rounded squares and a square root is off by under 3 * 2^-53
@@ -39,9 +40,10 @@ inline constexpr double squared_rounding = 1e-10;
 
 // Margins of the cell and bucket filters (the hull's interior, the piece of
 // the hull outside an edge, bucket rectangles, a segment against a rectangle,
-// a box of points blocked whole), relative to the sizes they compare: about
-// 9e6 * 2^-53, wide enough for the rounding of cross products that chain two
-// or three products, and of the bucket bounds computed from the extent.
+// a box of points blocked whole), relative to the sizes they compare or to
+// the magnitudes of the coordinates involved: about 9e6 * 2^-53, wide enough
+// for the rounding of cross products that chain two or three products, and of
+// the bucket bounds computed from their parents'.
 inline constexpr double filter_margin = 1e-9;
 
 // A bucket stops splitting below this share of its coordinates' size: a float
