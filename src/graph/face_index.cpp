@@ -63,11 +63,12 @@ void face_index::add_bucket(double x0, double x1, double y0, double y1, std::int
                         64});
 }
 
-// The top buckets a segment passes (with the margin), row band by row band;
-// stops where visit(bucket) returns true.
+// The top buckets a segment passes, widened by its margin (the magnitude
+// margin of its ends), row band by row band; stops where visit(bucket)
+// returns true.
 template <class Visit>
-bool face_index::along_segment(const vector_2d& s0, const vector_2d& s1, Visit&& visit) const {
-    const double margin = magnitude_margin(s0.x, s0.y, s1.x, s1.y);
+bool face_index::along_segment(const vector_2d& s0, const vector_2d& s1, double margin,
+                               Visit&& visit) const {
     const double ax = s0.x, ay = s0.y, dx = static_cast<double>(s1.x) - s0.x,
                  dy = static_cast<double>(s1.y) - s0.y;
     const std::int32_t row0 = row_at(std::min<double>(s0.y, s1.y) - margin);
@@ -111,7 +112,7 @@ void face_index::add(std::int32_t t) {
     for (int j = 0; j < 3; ++j) {
         const vector_2d& s0 = xy_[tri.corner[j]];
         const vector_2d& s1 = xy_[tri.corner[j == 2 ? 0 : j + 1]];
-        along_segment(s0, s1, [&](std::int32_t node) {
+        along_segment(s0, s1, magnitude_margin(s0.x, s0.y, s1.x, s1.y), [&](std::int32_t node) {
             insert_entry(node, entry);
             return false;
         });
@@ -416,7 +417,7 @@ template <class Visit> bool face_index::crossing_query::under_segments(Visit&& v
         return false;
     }
     for (const segment& sg : segs_)
-        if (ix.along_segment(*sg.a, c_, visit)) return true;
+        if (ix.along_segment(*sg.a, c_, sg.margin, visit)) return true;
     return false;
 }
 

@@ -61,7 +61,8 @@ class face_index {
 
     face_box box_of(std::int32_t t) const;
     template <class Visit>
-    bool along_segment(const vector_2d& s0, const vector_2d& s1, Visit&& visit) const;
+    bool along_segment(const vector_2d& s0, const vector_2d& s1, double margin,
+                       Visit&& visit) const;
     void add_bucket(double x0, double x1, double y0, double y1, std::int32_t depth);
     void insert_entry(std::int32_t node, const face_box& box);
     void append_entry(std::int32_t node, const face_box& box);

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <string>
+#include <utility>
 
 using namespace tessaline;
 using namespace tessaline::faces;
@@ -44,17 +44,22 @@ TEST(FaceGeometry, SegmentAgainstTriangleAsTheLiteralTest) {
     std::uniform_real_distribution<float> u(-1, 1), tiny(-1e-6f, 1e-6f), decade(-50, 0);
     std::uniform_int_distribution<int> pick(0, 5);
     auto spread = [&] { return (u(rng) < 0 ? -1.0f : 1.0f) * std::pow(10.0f, decade(rng)); };
-    for (const char* layout : {"unit", "speck and far corner", "decades"}) {
-        const std::string name = layout;
+    enum class layout { unit, speck_and_far_corner, decades };
+    const std::pair<layout, const char*> layouts[] = {
+        {layout::unit, "unit"},
+        {layout::speck_and_far_corner, "speck and far corner"},
+        {layout::decades, "decades"}};
+    for (const auto& [kind, name] : layouts) {
+        const bool speck = kind == layout::speck_and_far_corner;
         int crossings = 0;
         for (int k = 0; k < 200000; ++k) {
             five_points xy(5);
             for (auto& v : xy)
-                v = name == "unit"      ? vector_2d{u(rng), u(rng)}
-                    : name == "decades" ? vector_2d{spread(), spread()}
-                                        : vector_2d{u(rng) * 1e-20f, u(rng) * 1e-20f};
-            if (name == "speck and far corner") xy[k % 5] = {1, u(rng)};
-            const float scale = name == "speck and far corner" ? 1e-20f : 1;
+                v = kind == layout::unit      ? vector_2d{u(rng), u(rng)}
+                    : kind == layout::decades ? vector_2d{spread(), spread()}
+                                              : vector_2d{u(rng) * 1e-20f, u(rng) * 1e-20f};
+            if (speck) xy[k % 5] = {1, u(rng)};
+            const float scale = speck ? 1e-20f : 1;
             make_near_degenerate(xy, pick(rng), (u(rng) + 1) / 2, tiny(rng) * scale,
                                  tiny(rng) * scale);
             const std::int32_t corner[3] = {0, 1, 2};
@@ -66,9 +71,9 @@ TEST(FaceGeometry, SegmentAgainstTriangleAsTheLiteralTest) {
                 expected |= literal_crossing(a, c, xy[j], xy[(j + 1) % 3]);
             crossings += expected;
             ASSERT_EQ(segment_crosses_triangle(xy.data(), corner, a, dx, dy), expected)
-                << layout << " case " << k;
+                << name << " case " << k;
         }
-        EXPECT_GT(crossings, 5000) << layout;
+        EXPECT_GT(crossings, 5000) << name;
     }
 }
 
