@@ -24,6 +24,20 @@ inline double magnitude_margin(double a, double b, double c, double d) {
            (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d));
 }
 
+// Whether e's offset from s rounds to -s in both coordinates: e is lost
+// against s, and the edge s -> e runs, as computed, from s to the origin.
+inline bool ends_lost(const vector_2d& s, const vector_2d& e) {
+    return (s.x != 0 || s.y != 0) && static_cast<double>(e.x) - s.x == -static_cast<double>(s.x) &&
+           static_cast<double>(e.y) - s.y == -static_cast<double>(s.y);
+}
+
+// Whether s's offset from a rounds to s itself: a is lost against s. The
+// crossing numerator of an edge s -> e with ends_lost(s, e) against a
+// segment from a is then (-sx)(sy) - (-sy)(sx), exactly zero.
+inline bool lost_against(const vector_2d& a, const vector_2d& s) {
+    return static_cast<double>(s.x) - a.x == s.x && static_cast<double>(s.y) - a.y == s.y;
+}
+
 // Bucket or cell index of a coordinate, clamped to 0 .. n - 1 (also for an
 // undefined quotient from a degenerate extent).
 inline std::int32_t clamped_index(double offset, double size, std::int32_t n) {

@@ -3,6 +3,7 @@
 #include "band_edges.h"
 #include "face_geometry.h"
 #include "face_tolerances.h"
+#include "outliers.h"
 #include "packed_bounds.h"
 
 #include <algorithm>
@@ -19,12 +20,11 @@ face_index::face_index(const point_grid& grid, const front& faces, std::int32_t 
     // A few hundred points per band place the edges as well as all of them.
     const size_t most = 256 * static_cast<size_t>(bands);
     const auto& xy = grid.xy;
-    col_band_ =
-        band_lookup(band_edges(sorted_sample(xy.size(), most, [&](size_t k) { return xy[k].x; }),
-                               grid.min_x, grid.max_x, bands));
-    row_band_ =
-        band_lookup(band_edges(sorted_sample(xy.size(), most, [&](size_t k) { return xy[k].y; }),
-                               grid.min_y, grid.max_y, bands));
+    const auto xs = sorted_sample(xy.size(), most, [&](size_t k) { return xy[k].x; });
+    const auto ys = sorted_sample(xy.size(), most, [&](size_t k) { return xy[k].y; });
+    col_band_ = band_lookup(band_edges(xs, grid.min_x, grid.max_x, bands));
+    row_band_ = band_lookup(band_edges(ys, grid.min_y, grid.max_y, bands));
+    if (!xs.empty()) outliers_ = find_outliers(xy, xs[xs.size() / 2], ys[ys.size() / 2]);
     cols_ = col_band_.count();
     rows_ = row_band_.count();
     for (std::int32_t col = 0; col < cols_; ++col)
@@ -63,30 +63,35 @@ void face_index::add_bucket(double x0, double x1, double y0, double y1, std::int
                         64});
 }
 
-// The top buckets a segment passes, widened by its margin (the magnitude
-// margin of its ends), row band by row band; stops where visit(bucket)
-// returns true.
+// The top buckets a segment passes, widened by its margin, row band by row
+// band; stops where visit(bucket) returns true. The margin at a fraction f
+// of the way is margin + growth * f: the rounding of a crossing grows with
+// its distance from the segment's start (face_tolerances.h).
 template <class Visit>
 bool face_index::along_segment(const vector_2d& s0, const vector_2d& s1, double margin,
-                               Visit&& visit) const {
+                               double growth, Visit&& visit) const {
     const double ax = s0.x, ay = s0.y, dx = static_cast<double>(s1.x) - s0.x,
                  dy = static_cast<double>(s1.y) - s0.y;
-    const std::int32_t row0 = row_at(std::min<double>(s0.y, s1.y) - margin);
-    const std::int32_t row1 = row_at(std::max<double>(s0.y, s1.y) + margin);
+    const double ey = ay + dy;
+    const std::int32_t row0 = row_at(std::min(ay - margin, ey - margin - growth));
+    const std::int32_t row1 = row_at(std::max(ay + margin, ey + margin + growth));
     for (std::int32_t row = row0; row <= row1; ++row) {
-        double lo_x = std::min<double>(s0.x, s1.x), hi_x = std::max<double>(s0.x, s1.x);
-        if (dy != 0 && row1 > row0) {
-            // The part of the segment inside this row's band.
-            const double band0 = row_band_.edges()[row] - margin;
-            const double band1 = row_band_.edges()[row + 1] + margin;
-            const double f0 = std::clamp((band0 - ay) / dy, 0.0, 1.0);
-            const double f1 = std::clamp((band1 - ay) / dy, 0.0, 1.0);
-            const double xa = ax + f0 * dx, xb = ax + f1 * dx;
-            lo_x = std::max(lo_x, std::min(xa, xb));
-            hi_x = std::min(hi_x, std::max(xa, xb));
+        double f0 = 0, f1 = 1;
+        if (row1 > row0 && std::fabs(dy) > growth) {
+            // The part of the segment within its margin of this row's band:
+            // both bounds are linear in f.
+            const double b0 = row_band_.edges()[row] - margin - ay;
+            const double b1 = row_band_.edges()[row + 1] + margin - ay;
+            f0 = dy > 0 ? b0 / (dy + growth) : b1 / (dy - growth);
+            f1 = dy > 0 ? b1 / (dy - growth) : b0 / (dy + growth);
+            f0 = std::clamp(f0, 0.0, 1.0);
+            f1 = std::clamp(f1, 0.0, 1.0);
+            if (f0 > f1) std::swap(f0, f1);
         }
-        const std::int32_t col0 = col_at(lo_x - margin);
-        const std::int32_t col1 = col_at(hi_x + margin);
+        const double xa = ax + f0 * dx, xb = ax + f1 * dx;
+        const double m = margin + growth * f1;
+        const std::int32_t col0 = col_at(std::min(xa, xb) - m);
+        const std::int32_t col1 = col_at(std::max(xa, xb) + m);
         for (std::int32_t col = col0; col <= col1; ++col)
             if (visit(col * rows_ + row)) return true;
     }
@@ -95,6 +100,7 @@ bool face_index::along_segment(const vector_2d& s0, const vector_2d& s1, double 
 
 void face_index::add(std::int32_t t) {
     const front_triangle& tri = front_[t];
+    sort_out_far_edges(t);
     const face_box entry = box_of(t);
     const double x0 = entry.x0, x1 = entry.x1, y0 = entry.y0, y1 = entry.y1;
     const std::int32_t bx0 = col_at(x0), bx1 = col_at(x1);
@@ -110,12 +116,33 @@ void face_index::add(std::int32_t t) {
     // its edges pass through: a long thin face does not fill every bucket
     // under its bounds.
     for (int j = 0; j < 3; ++j) {
+        if (far_edges_[t] >> j & 1) continue;
         const vector_2d& s0 = xy_[tri.corner[j]];
         const vector_2d& s1 = xy_[tri.corner[j == 2 ? 0 : j + 1]];
-        along_segment(s0, s1, magnitude_margin(s0.x, s0.y, s1.x, s1.y), [&](std::int32_t node) {
-            insert_entry(node, entry);
-            return false;
-        });
+        along_segment(s0, s1, magnitude_margin(s0.x, s0.y, 0, 0),
+                      magnitude_margin(static_cast<double>(s1.x) - s0.x,
+                                       static_cast<double>(s1.y) - s0.y, 0, 0),
+                      [&](std::int32_t node) {
+                          insert_entry(node, entry);
+                          return false;
+                      });
+    }
+}
+
+void face_index::sort_out_far_edges(std::int32_t t) {
+    if (far_edges_.size() <= static_cast<size_t>(t)) far_edges_.resize(static_cast<size_t>(t) + 1);
+    const std::int32_t* corner = front_[t].corner;
+    for (int j = 0; j < 3; ++j) {
+        const vector_2d& s = xy_[corner[j]];
+        if (!ends_lost(s, xy_[corner[j == 2 ? 0 : j + 1]])) continue;
+        auto group = std::find_if(far_starts_.begin(), far_starts_.end(),
+                                  [&](const far_start& g) { return g.s.x == s.x && g.s.y == s.y; });
+        if (group == far_starts_.end()) {
+            if (far_starts_.size() == most_far_starts) continue; // walked as any other edge
+            group = far_starts_.insert(far_starts_.end(), {s, {}});
+        }
+        if (group->faces.empty() || group->faces.back() != t) group->faces.push_back(t);
+        far_edges_[t] |= static_cast<std::uint8_t>(1u << j);
     }
 }
 
@@ -123,9 +150,20 @@ bool face_index::edge_meets(std::int32_t t, const bucket_node& b) const {
     const std::int32_t* corner = front_[t].corner;
     const double rect = rect_margin(b);
     for (int j = 0; j < 3; ++j) {
+        if (far_edges_[t] >> j & 1) continue;
         const vector_2d& s0 = xy_[corner[j]];
         const vector_2d& s1 = xy_[corner[j == 2 ? 0 : j + 1]];
-        const double m = rect + magnitude_margin(s0.x, s0.y, s1.x, s1.y);
+        // The margin the walk along the edge gives at the bucket's farthest
+        // corner from the start (a point on the edge near the bucket is no
+        // farther, but for the margin itself: a billionth of it).
+        double farthest = 0;
+        for (double x : {b.x0, b.x1})
+            for (double y : {b.y0, b.y1})
+                farthest = std::max(farthest, std::fabs(x - s0.x) + std::fabs(y - s0.y));
+        const double along =
+            std::min(farthest + 2 * rect, std::fabs(static_cast<double>(s1.x) - s0.x) +
+                                              std::fabs(static_cast<double>(s1.y) - s0.y));
+        const double m = rect + magnitude_margin(s0.x, s0.y, along, 0);
         if (segment_meets_rect(s0.x, s0.y, s1.x, s1.y, b.x0 - m, b.x1 + m, b.y0 - m, b.y1 + m))
             return true;
     }
@@ -247,6 +285,9 @@ class face_index::crossing_query {
     // Whether a remembered blocker blocks either segment; it moves to the
     // front.
     bool blocked_by_blocker();
+    // Whether a face with an edge from a far point blocks: tested whole
+    // where a segment starts at a point not lost against that far point.
+    bool blocked_by_far_start();
     // The leaves under the candidate and under the edge's ends, looked at
     // first and skipped after: a blocked candidate is most often walled in
     // right around itself or right at the edge, which ends most blocked
@@ -262,6 +303,10 @@ class face_index::crossing_query {
         const vector_2d* a;
         double dx, dy, x0, x1, y0, y1;
         double margin; // of its bounds
+        // Seen from a far point, every other point's offset may round to
+        // the same: the segment then crosses nothing, and its walk, as wide
+        // as its magnitude, is not taken.
+        bool crosses_nothing;
     };
     segment make(const vector_2d& a) const {
         const double ax = a.x, ay = a.y, cx = c_.x, cy = c_.y;
@@ -274,10 +319,12 @@ class face_index::crossing_query {
                 std::max(ax, cx) + margin,
                 std::min(ay, cy) - margin,
                 std::max(ay, cy) + margin,
-                margin};
+                margin,
+                sees_all_as_one(ix_.outliers_, a, dx, dy)};
     }
     bool crosses(std::int32_t t, int which) const {
         const segment& sg = segs_[which];
+        if (sg.crosses_nothing) return false;
         return segment_crosses_triangle(ix_.xy_.data(), ix_.front_[t].corner, *sg.a, sg.dx, sg.dy);
     }
     // Whether a segment passes through a bucket (with the margin): the box
@@ -285,6 +332,7 @@ class face_index::crossing_query {
     bool overlaps(const bucket_node& b) const {
         const double rect = rect_margin(b);
         for (const segment& sg : segs_) {
+            if (sg.crosses_nothing) continue;
             const double m = rect + sg.margin;
             if (segment_meets_rect(sg.a->x, sg.a->y, c_.x, c_.y, b.x0 - m, b.x1 + m, b.y0 - m,
                                    b.y1 + m))
@@ -317,6 +365,18 @@ bool face_index::crossing_query::blocked_by_blocker() {
             ++ix_.blocked_tests_;
             return true;
         }
+    }
+    return false;
+}
+
+bool face_index::crossing_query::blocked_by_far_start() {
+    for (const far_start& group : ix_.far_starts_) {
+        bool tested = false;
+        for (const segment& sg : segs_)
+            tested |= !sg.crosses_nothing && !lost_against(*sg.a, group.s);
+        if (!tested) continue;
+        for (std::int32_t t : group.faces)
+            if (!seen(t) && (crosses(t, 0) || crosses(t, 1))) return remember_blocker(t);
     }
     return false;
 }
@@ -354,6 +414,8 @@ bool face_index::crossing_query::blocked_in_leaf(const bucket_node& b) {
         // The boxes are tested without branches; most meet neither segment.
         std::uint64_t meets[2];
         meeting(b.bounds.data() + chunk, std::min(64, size - chunk), limit, meets);
+        for (int k = 0; k < 2; ++k)
+            if (segs_[k].crosses_nothing) meets[k] = 0;
         for (std::uint64_t left = meets[0] | meets[1]; left != 0; left &= left - 1) {
             const int k = std::countr_zero(left);
             const std::int32_t t = b.faces[chunk + k];
@@ -405,10 +467,17 @@ template <class Visit> bool face_index::crossing_query::under_segments(Visit&& v
     // A crossing point lies on a segment and in the triangle's bounds, so
     // only buckets under the segments (with a margin for rounding) matter.
     const face_index& ix = ix_;
-    const std::int32_t col0 = ix.col_at(std::min(segs_[0].x0, segs_[1].x0));
-    const std::int32_t col1 = ix.col_at(std::max(segs_[0].x1, segs_[1].x1));
-    const std::int32_t row0 = ix.row_at(std::min(segs_[0].y0, segs_[1].y0));
-    const std::int32_t row1 = ix.row_at(std::max(segs_[0].y1, segs_[1].y1));
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (const segment& sg : segs_)
+        if (!sg.crosses_nothing) {
+            x0 = std::min(x0, sg.x0);
+            x1 = std::max(x1, sg.x1);
+            y0 = std::min(y0, sg.y0);
+            y1 = std::max(y1, sg.y1);
+        }
+    if (!(x0 <= x1)) return false;
+    const std::int32_t col0 = ix.col_at(x0), col1 = ix.col_at(x1);
+    const std::int32_t row0 = ix.row_at(y0), row1 = ix.row_at(y1);
     if ((col1 - col0 + 1) * (row1 - row0 + 1) <= 9) {
         // Short segments: the few buckets under both are cheaper than bands.
         for (std::int32_t col = col0; col <= col1; ++col)
@@ -417,13 +486,14 @@ template <class Visit> bool face_index::crossing_query::under_segments(Visit&& v
         return false;
     }
     for (const segment& sg : segs_)
-        if (ix.along_segment(*sg.a, c_, sg.margin, visit)) return true;
+        if (!sg.crosses_nothing && ix.along_segment(*sg.a, c_, sg.margin, 0, visit)) return true;
     return false;
 }
 
 bool face_index::segments_free(const vector_2d& p, const vector_2d& q, const vector_2d& c) {
     crossing_query query(*this, p, q, c);
-    if (query.blocked_by_blocker() || query.blocked_at_ends()) return false;
+    if (query.blocked_by_blocker() || query.blocked_at_ends() || query.blocked_by_far_start())
+        return false;
     return !query.under_segments([&](std::int32_t node) { return query.blocked_in_tree(node); });
 }
 

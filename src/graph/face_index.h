@@ -6,6 +6,7 @@
 #include "declaration.h"
 #include "face_geometry.h"
 #include "front_triangle.h"
+#include "outliers.h"
 #include "point_grid.h"
 
 #include <cstdint>
@@ -54,6 +55,16 @@ class face_index {
         std::int32_t depth;
         std::int32_t split_above; // a leaf splits when it holds more triangles
     };
+    // Faces with an edge from a far point s to a point lost against it
+    // (ends_lost): against a segment from any point lost against s as well,
+    // that edge's crossing numerator is exactly zero, and walking it would
+    // take every bucket near the lost points. Such an edge is not walked;
+    // its faces are tested whole by segments from other points.
+    struct far_start {
+        vector_2d s;
+        std::vector<std::int32_t> faces;
+    };
+    static constexpr std::size_t most_far_starts = 16;
     static constexpr std::int32_t max_blockers = 8;
     static constexpr std::int32_t walled_in_after = 32;
 
@@ -61,8 +72,11 @@ class face_index {
 
     face_box box_of(std::int32_t t) const;
     template <class Visit>
-    bool along_segment(const vector_2d& s0, const vector_2d& s1, double margin,
+    bool along_segment(const vector_2d& s0, const vector_2d& s1, double margin, double growth,
                        Visit&& visit) const;
+    // Registers face t's edges that leave a far point for a point lost
+    // against it, in the far point's group.
+    void sort_out_far_edges(std::int32_t t);
     void add_bucket(double x0, double x1, double y0, double y1, std::int32_t depth);
     void insert_entry(std::int32_t node, const face_box& box);
     void append_entry(std::int32_t node, const face_box& box);
@@ -85,6 +99,9 @@ class face_index {
     // buckets as their share of the points wherever far points stretch the
     // extent.
     band_lookup col_band_, row_band_;
+    outliers outliers_{};
+    std::vector<far_start> far_starts_;
+    std::vector<std::uint8_t> far_edges_; // by face: bit j for an edge in a group
     std::int32_t cols_ = 1, rows_ = 1;
     std::vector<bucket_node> buckets_; // the top grid first, col * rows + row
     std::vector<std::int32_t> node_stack_;

@@ -44,6 +44,15 @@ inline constexpr double squared_rounding = 1e-10;
 // the magnitudes of the coordinates involved: about 9e6 * 2^-53, wide enough
 // for the rounding of cross products that chain two or three products, and of
 // the bucket bounds computed from their parents'.
+//
+// A face's edge S -> E is indexed with this margin times |S| plus the
+// distance from S (1-norms), not times |E|: where the crossing test finds
+// edge and segment A -> C crossing, at S + u (E - S) with the computed u, that
+// point lies within about 12 * 2^-53 (|S - A| + u |E - S|) of the segment's
+// line, and the segment's own margin covers |A|. An edge whose end is lost
+// against a far start (its offset rounds to -S) is not indexed at all:
+// against a segment from a point lost against S too, its crossing numerator
+// is exactly zero, and the other segments test such faces one by one.
 inline constexpr double filter_margin = 1e-9;
 
 // A bucket stops splitting below this share of its coordinates' size: a float

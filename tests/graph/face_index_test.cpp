@@ -5,6 +5,7 @@
 #include "built_mesh.h"
 #include "graph/face_geometry.h"
 #include "graph/face_index.h"
+#include "graph/outliers.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,18 @@ std::vector<gl_points_> index_sets() {
         crowded[2] = {0.5f, -2, 0};
         sets.push_back(crowded);
     }
+    // A speck at 1e-20 and far points at 1: segments from a far point see
+    // the whole speck as one point, edges from one run, as computed, to the
+    // origin; a few points between see both.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1, 1);
+    gl_points_ speck{
+        {1, 1, 0},           {-1, 0.5f, 0},        {0.75f, 0, 0},   {3e-17f, -2e-17f, 0},
+        {1e-14f, 5e-15f, 0}, {-2e-10f, 1e-10f, 0}, {0.3f, 0.1f, 0}, {-0.2f, 0.4f, 0},
+        {0.05f, -0.3f, 0}};
+    while (speck.size() < 2500)
+        speck.push_back({u(rng) * 1e-20f, u(rng) * 1e-20f, 0});
+    sets.push_back(speck);
     return sets;
 }
 
@@ -204,5 +217,73 @@ TEST(FaceIndex, BoxesBlockedWholeHoldOnlyBlockedPoints) {
             }
         }
         EXPECT_GT(whole, 0);
+    }
+}
+
+// Seen from a point far enough out, a speck's offsets all round to one value;
+// a second far point, or a point between, keeps that from holding.
+TEST(Outliers, FarPointsSeeTheRestAsOne) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> u(-1, 1);
+    std::vector<vector_2d> xy;
+    for (int k = 0; k < 200; ++k)
+        xy.push_back({u(rng) * 1e-20f, u(rng) * 1e-20f});
+    const vector_2d far{1, 1}, other{-1, 0.5f}, between{2e-10f, -1e-10f};
+    auto seen_from = [](const outliers& o, const vector_2d& a, const vector_2d& c) {
+        return sees_all_as_one(o, a, static_cast<double>(c.x) - a.x,
+                               static_cast<double>(c.y) - a.y);
+    };
+    auto with = [&](std::initializer_list<vector_2d> extra) {
+        std::vector<vector_2d> all = xy;
+        all.insert(all.begin() + 50, extra);
+        const outliers o = find_outliers(all, 0, 0);
+        for (const vector_2d& v : extra)
+            EXPECT_TRUE(std::any_of(o.at, o.at + o.count,
+                                    [&](const vector_2d& w) { return w.x == v.x && w.y == v.y; }));
+        EXPECT_LE(o.core[1] - o.core[0], 2e-20f);
+        return o;
+    };
+    const outliers alone = with({far});
+    EXPECT_TRUE(seen_from(alone, far, xy[7]));
+    EXPECT_FALSE(seen_from(alone, xy[3], xy[7])); // local offsets differ
+    EXPECT_FALSE(seen_from(alone, xy[3], far));
+    EXPECT_FALSE(seen_from(with({far, other}), far, xy[7]));
+    EXPECT_FALSE(seen_from(with({far, between}), far, xy[7]));
+    // Fewer places than outliers leave no box: nothing is claimed.
+    EXPECT_FALSE(seen_from(find_outliers({far, xy[0], xy[1]}, 0, 0), far, xy[0]));
+}
+
+// An edge from a far point to a speck runs, as computed, from the far point
+// to the origin, and is never walked: a segment from anywhere not lost
+// against the far point must still find it all along its length.
+TEST(FaceIndex, AnEdgeFromAFarPointBlocksAllAlong) {
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> u(-1, 1), mid(0.1f, 0.9f);
+    gl_points_ pts{{1, 1, 0}, {-1, 0.5f, 0}};
+    while (pts.size() < 400)
+        pts.push_back({u(rng) * 1e-20f, u(rng) * 1e-20f, 0});
+    // Points along the middle of the far edge make fine buckets there.
+    while (pts.size() < 800)
+        pts.push_back({mid(rng), mid(rng), 0});
+    const seeded::extent e = seeded::extent_of(pts);
+    const point_grid grid(static_cast<std::int32_t>(pts.size()), pts, e.max_x, e.min_x, e.max_y,
+                          e.min_y);
+    std::vector<std::int32_t> rank(pts.size());
+    for (size_t r = 0; r < pts.size(); ++r)
+        rank[grid.ids[r]] = static_cast<std::int32_t>(r);
+    // The far point, a speck point and the other far point, in both turns.
+    for (const front& faces :
+         {front{{{rank[0], rank[2], rank[1]}, 7, 0}}, front{{{rank[0], rank[1], rank[2]}, 7, 0}}}) {
+        face_index index(grid, faces, static_cast<std::int32_t>(pts.size()));
+        index.add(0);
+        int blocked = 0;
+        for (int k = 0; k < 2000; ++k) {
+            const vector_2d p{mid(rng), mid(rng)}, c{mid(rng), mid(rng)};
+            const bool expected = literal_free(grid.xy, faces, 1, p, c);
+            blocked += !expected;
+            ASSERT_EQ(index.segments_free(p, p, c), expected) << k;
+            index.next_edge();
+        }
+        EXPECT_GT(blocked, 200);
     }
 }

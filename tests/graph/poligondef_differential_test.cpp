@@ -81,7 +81,8 @@ enum class shape {
     border_margin,
     heavy_tails,
     mistyped_row,
-    decades
+    decades,
+    far_rows
 };
 
 std::string name_of(shape s) {
@@ -130,6 +131,8 @@ std::string name_of(shape s) {
         return "mistyped_row";
     case shape::decades:
         return "decades";
+    case shape::far_rows:
+        return "far_rows";
     }
     return "unknown";
 }
@@ -148,6 +151,7 @@ int faces_from(shape s) {
     case shape::flat_y:
         return 50; // twenty points leave every angle in the thin extent too small
     case shape::mistyped_row:
+    case shape::far_rows:
         return 50; // a few dozen points of the speck may give the seed no three off one line
     case shape::decades:
         return 50; // seen from one point, most others lie along an axis, within the seed's cosine
@@ -340,6 +344,23 @@ gl_points_ make(shape s, int n, std::mt19937_64& rng) {
             pts.push_back(i == 0 ? gl_point{1, 1, 0}
                                  : gl_point{u(rng) * 1e-20f, u(rng) * 1e-20f, 0});
         break;
+    case shape::far_rows: {
+        // A speck at 1e-20, far rows at three corners (one on an axis, which
+        // keeps the speck's y apart) and a few points between: segments from
+        // points lost against a far row cross nothing of the speck, the
+        // ones between must still see the far rows' faces.
+        const gl_point far[] = {{1, 1, 0}, {-1, 0.5f, 0}, {0.75f, 0, 0}};
+        const float between[] = {3e-17f, 1e-14f, 2e-10f, 0.1f, 0.5f, 0.5f};
+        for (int i = 0; i < n; ++i) {
+            if (i < 3)
+                pts.push_back(far[i]);
+            else if (i < 9)
+                pts.push_back({u(rng) * between[i - 3], u(rng) * between[i - 3], 0});
+            else
+                pts.push_back({u(rng) * 1e-20f, u(rng) * 1e-20f, 0});
+        }
+        break;
+    }
     case shape::decades: {
         // Magnitudes over fifty decades of either sign, the smallest lost to
         // zero: filters near zero get margins far below those at 1.
@@ -367,7 +388,7 @@ TEST_P(FacesMatchReference, ManySizes) {
     // Crowded sets cost the reference most: they stay small.
     const bool crowded = s == shape::outliers || s == shape::crowded_duplicates ||
                          s == shape::convex_curve || s == shape::far_outlier ||
-                         s == shape::mistyped_row;
+                         s == shape::mistyped_row || s == shape::far_rows;
     const int sizes[] = {0, 1, 2, 3, 4, 5, 7, 10, 20, 21, 50, 81, 100, 181, 300, 1000, 2000};
     int sets = 0;
     for (int round = 0; round < 14; ++round)
@@ -416,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
                       shape::huge, shape::flat_x, shape::flat_y, shape::ring, shape::outliers,
                       shape::crowded_duplicates, shape::convex_curve, shape::far_outlier,
                       shape::off_lines, shape::crossing_bound, shape::border_margin,
-                      shape::heavy_tails, shape::mistyped_row, shape::decades),
+                      shape::heavy_tails, shape::mistyped_row, shape::decades, shape::far_rows),
     [](const auto& info) { return name_of(info.param); });
 
 } // namespace
