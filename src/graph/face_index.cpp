@@ -146,6 +146,18 @@ void face_index::sort_out_far_edges(std::int32_t t) {
     }
 }
 
+double face_index::margin_at(const bucket_node& b, double rect, const vector_2d& s, double base,
+                             double length) {
+    // A point of the segment near the bucket is no farther from s than the
+    // bucket's farthest corner (but for the margin itself: a billionth of it,
+    // well inside the margin's slack).
+    double farthest = 0;
+    for (double x : {b.x0, b.x1})
+        for (double y : {b.y0, b.y1})
+            farthest = std::max(farthest, std::fabs(x - s.x) + std::fabs(y - s.y));
+    return rect + base + face_tolerance::filter_margin * std::min(farthest + 2 * rect, length);
+}
+
 bool face_index::edge_meets(std::int32_t t, const bucket_node& b) const {
     const std::int32_t* corner = front_[t].corner;
     const double rect = rect_margin(b);
@@ -153,17 +165,9 @@ bool face_index::edge_meets(std::int32_t t, const bucket_node& b) const {
         if (far_edges_[t] >> j & 1) continue;
         const vector_2d& s0 = xy_[corner[j]];
         const vector_2d& s1 = xy_[corner[j == 2 ? 0 : j + 1]];
-        // The margin the walk along the edge gives at the bucket's farthest
-        // corner from the start (a point on the edge near the bucket is no
-        // farther, but for the margin itself: a billionth of it).
-        double farthest = 0;
-        for (double x : {b.x0, b.x1})
-            for (double y : {b.y0, b.y1})
-                farthest = std::max(farthest, std::fabs(x - s0.x) + std::fabs(y - s0.y));
-        const double along =
-            std::min(farthest + 2 * rect, std::fabs(static_cast<double>(s1.x) - s0.x) +
-                                              std::fabs(static_cast<double>(s1.y) - s0.y));
-        const double m = rect + magnitude_margin(s0.x, s0.y, along, 0);
+        const double m = margin_at(b, rect, s0, magnitude_margin(s0.x, s0.y, 0, 0),
+                                   std::fabs(static_cast<double>(s1.x) - s0.x) +
+                                       std::fabs(static_cast<double>(s1.y) - s0.y));
         if (segment_meets_rect(s0.x, s0.y, s1.x, s1.y, b.x0 - m, b.x1 + m, b.y0 - m, b.y1 + m))
             return true;
     }
@@ -301,8 +305,9 @@ class face_index::crossing_query {
   private:
     struct segment {
         const vector_2d* a;
-        double dx, dy, x0, x1, y0, y1;
-        double margin; // of its bounds
+        double dx, dy, x0, x1, y0, y1; // bounds with the margin at the far end
+        // The margin at a, and its growth to the far end (face_tolerances.h).
+        double margin, growth;
         // Seen from a far point, every other point's offset may round to
         // the same: the segment then crosses nothing, and its walk, as wide
         // as its magnitude, is not taken.
@@ -310,16 +315,19 @@ class face_index::crossing_query {
     };
     segment make(const vector_2d& a) const {
         const double ax = a.x, ay = a.y, cx = c_.x, cy = c_.y;
-        const double margin = magnitude_margin(ax, ay, cx, cy);
         const double dx = cx - ax, dy = cy - ay;
+        const double margin = magnitude_margin(ax, ay, 0, 0);
+        const double growth = magnitude_margin(dx, dy, 0, 0);
+        const double widest = margin + growth;
         return {&a,
                 dx,
                 dy,
-                std::min(ax, cx) - margin,
-                std::max(ax, cx) + margin,
-                std::min(ay, cy) - margin,
-                std::max(ay, cy) + margin,
+                std::min(ax, cx) - widest,
+                std::max(ax, cx) + widest,
+                std::min(ay, cy) - widest,
+                std::max(ay, cy) + widest,
                 margin,
+                growth,
                 sees_all_as_one(ix_.outliers_, a, dx, dy)};
     }
     bool crosses(std::int32_t t, int which) const {
@@ -333,7 +341,8 @@ class face_index::crossing_query {
         const double rect = rect_margin(b);
         for (const segment& sg : segs_) {
             if (sg.crosses_nothing) continue;
-            const double m = rect + sg.margin;
+            const double m =
+                margin_at(b, rect, *sg.a, sg.margin, std::fabs(sg.dx) + std::fabs(sg.dy));
             if (segment_meets_rect(sg.a->x, sg.a->y, c_.x, c_.y, b.x0 - m, b.x1 + m, b.y0 - m,
                                    b.y1 + m))
                 return true;
@@ -486,7 +495,8 @@ template <class Visit> bool face_index::crossing_query::under_segments(Visit&& v
         return false;
     }
     for (const segment& sg : segs_)
-        if (!sg.crosses_nothing && ix.along_segment(*sg.a, c_, sg.margin, 0, visit)) return true;
+        if (!sg.crosses_nothing && ix.along_segment(*sg.a, c_, sg.margin, sg.growth, visit))
+            return true;
     return false;
 }
 

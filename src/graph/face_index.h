@@ -82,6 +82,10 @@ class face_index {
     void append_entry(std::int32_t node, const face_box& box);
     void split_crowded(std::int32_t node);
     bool edge_meets(std::int32_t t, const bucket_node& bucket) const;
+    // The margin at bucket b (whose own rounding is rect) of a walk from s
+    // with margin base there, growing with the distance from s up to length.
+    static double margin_at(const bucket_node& b, double rect, const vector_2d& s, double base,
+                            double length);
     // The rounding of a bucket's own corners, computed from its parent's.
     static double rect_margin(const bucket_node& b) {
         return magnitude_margin(b.x0, b.x1, b.y0, b.y1);
