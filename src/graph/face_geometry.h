@@ -24,16 +24,22 @@ inline double magnitude_margin(double a, double b, double c, double d) {
            (std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d));
 }
 
-// Whether e's offset from s rounds to -s in both coordinates: e is lost
-// against s, and the edge s -> e runs, as computed, from s to the origin.
-inline bool ends_lost(const vector_2d& s, const vector_2d& e) {
-    return (s.x != 0 || s.y != 0) && static_cast<double>(e.x) - s.x == -static_cast<double>(s.x) &&
-           static_cast<double>(e.y) - s.y == -static_cast<double>(s.y);
+// Margins of a walk along s -> e (face_tolerances.h): `start` at s, growing
+// to start + growth at e; length is |e - s| in the 1-norm.
+struct walk_margin {
+    double start, growth, length;
+};
+inline walk_margin walk_margin_of(const vector_2d& s, const vector_2d& e) {
+    const double length =
+        std::fabs(static_cast<double>(e.x) - s.x) + std::fabs(static_cast<double>(e.y) - s.y);
+    return {magnitude_margin(s.x, s.y, 0, 0), face_tolerance::filter_margin * length, length};
 }
 
-// Whether s's offset from a rounds to s itself: a is lost against s. The
-// crossing numerator of an edge s -> e with ends_lost(s, e) against a
-// segment from a is then (-sx)(sy) - (-sy)(sx), exactly zero.
+// Whether s's offset from a rounds to s itself: a is lost against s. Offsets
+// round symmetrically, so then a's offset from s rounds to -s, and an edge
+// s -> a runs, as computed, from s to the origin. Against a segment from any
+// point lost against s, that edge's crossing numerator is
+// (-sx)(sy) - (-sy)(sx), exactly zero.
 inline bool lost_against(const vector_2d& a, const vector_2d& s) {
     return static_cast<double>(s.x) - a.x == s.x && static_cast<double>(s.y) - a.y == s.y;
 }

@@ -65,11 +65,12 @@ void face_index::add_bucket(double x0, double x1, double y0, double y1, std::int
 
 // The top buckets a segment passes, widened by its margin, row band by row
 // band; stops where visit(bucket) returns true. The margin at a fraction f
-// of the way is margin + growth * f: the rounding of a crossing grows with
+// of the way is start + growth * f: the rounding of a crossing grows with
 // its distance from the segment's start (face_tolerances.h).
 template <class Visit>
-bool face_index::along_segment(const vector_2d& s0, const vector_2d& s1, double margin,
-                               double growth, Visit&& visit) const {
+bool face_index::along_segment(const vector_2d& s0, const vector_2d& s1, const walk_margin& walk,
+                               Visit&& visit) const {
+    const double margin = walk.start, growth = walk.growth;
     const double ax = s0.x, ay = s0.y, dx = static_cast<double>(s1.x) - s0.x,
                  dy = static_cast<double>(s1.y) - s0.y;
     const double ey = ay + dy;
@@ -119,13 +120,10 @@ void face_index::add(std::int32_t t) {
         if (far_edges_[t] >> j & 1) continue;
         const vector_2d& s0 = xy_[tri.corner[j]];
         const vector_2d& s1 = xy_[tri.corner[j == 2 ? 0 : j + 1]];
-        along_segment(s0, s1, magnitude_margin(s0.x, s0.y, 0, 0),
-                      magnitude_margin(static_cast<double>(s1.x) - s0.x,
-                                       static_cast<double>(s1.y) - s0.y, 0, 0),
-                      [&](std::int32_t node) {
-                          insert_entry(node, entry);
-                          return false;
-                      });
+        along_segment(s0, s1, walk_margin_of(s0, s1), [&](std::int32_t node) {
+            insert_entry(node, entry);
+            return false;
+        });
     }
 }
 
@@ -134,7 +132,7 @@ void face_index::sort_out_far_edges(std::int32_t t) {
     const std::int32_t* corner = front_[t].corner;
     for (int j = 0; j < 3; ++j) {
         const vector_2d& s = xy_[corner[j]];
-        if (!ends_lost(s, xy_[corner[j == 2 ? 0 : j + 1]])) continue;
+        if ((s.x == 0 && s.y == 0) || !lost_against(xy_[corner[j == 2 ? 0 : j + 1]], s)) continue;
         auto group = std::find_if(far_starts_.begin(), far_starts_.end(),
                                   [&](const far_start& g) { return g.s.x == s.x && g.s.y == s.y; });
         if (group == far_starts_.end()) {
@@ -146,8 +144,8 @@ void face_index::sort_out_far_edges(std::int32_t t) {
     }
 }
 
-double face_index::margin_at(const bucket_node& b, double rect, const vector_2d& s, double base,
-                             double length) {
+double face_index::margin_at(const bucket_node& b, double rect, const vector_2d& s,
+                             const walk_margin& walk) {
     // A point of the segment near the bucket is no farther from s than the
     // bucket's farthest corner (but for the margin itself: a billionth of it,
     // well inside the margin's slack).
@@ -155,7 +153,8 @@ double face_index::margin_at(const bucket_node& b, double rect, const vector_2d&
     for (double x : {b.x0, b.x1})
         for (double y : {b.y0, b.y1})
             farthest = std::max(farthest, std::fabs(x - s.x) + std::fabs(y - s.y));
-    return rect + base + face_tolerance::filter_margin * std::min(farthest + 2 * rect, length);
+    const double along = std::min(farthest + 2 * rect, walk.length);
+    return rect + walk.start + face_tolerance::filter_margin * along;
 }
 
 bool face_index::edge_meets(std::int32_t t, const bucket_node& b) const {
@@ -165,9 +164,7 @@ bool face_index::edge_meets(std::int32_t t, const bucket_node& b) const {
         if (far_edges_[t] >> j & 1) continue;
         const vector_2d& s0 = xy_[corner[j]];
         const vector_2d& s1 = xy_[corner[j == 2 ? 0 : j + 1]];
-        const double m = margin_at(b, rect, s0, magnitude_margin(s0.x, s0.y, 0, 0),
-                                   std::fabs(static_cast<double>(s1.x) - s0.x) +
-                                       std::fabs(static_cast<double>(s1.y) - s0.y));
+        const double m = margin_at(b, rect, s0, walk_margin_of(s0, s1));
         if (segment_meets_rect(s0.x, s0.y, s1.x, s1.y, b.x0 - m, b.x1 + m, b.y0 - m, b.y1 + m))
             return true;
     }
@@ -306,8 +303,7 @@ class face_index::crossing_query {
     struct segment {
         const vector_2d* a;
         double dx, dy, x0, x1, y0, y1; // bounds with the margin at the far end
-        // The margin at a, and its growth to the far end (face_tolerances.h).
-        double margin, growth;
+        walk_margin walk;
         // Seen from a far point, every other point's offset may round to
         // the same: the segment then crosses nothing, and its walk, as wide
         // as its magnitude, is not taken.
@@ -316,9 +312,8 @@ class face_index::crossing_query {
     segment make(const vector_2d& a) const {
         const double ax = a.x, ay = a.y, cx = c_.x, cy = c_.y;
         const double dx = cx - ax, dy = cy - ay;
-        const double margin = magnitude_margin(ax, ay, 0, 0);
-        const double growth = magnitude_margin(dx, dy, 0, 0);
-        const double widest = margin + growth;
+        const walk_margin walk = walk_margin_of(a, c_);
+        const double widest = walk.start + walk.growth;
         return {&a,
                 dx,
                 dy,
@@ -326,8 +321,7 @@ class face_index::crossing_query {
                 std::max(ax, cx) + widest,
                 std::min(ay, cy) - widest,
                 std::max(ay, cy) + widest,
-                margin,
-                growth,
+                walk,
                 sees_all_as_one(ix_.outliers_, a, dx, dy)};
     }
     bool crosses(std::int32_t t, int which) const {
@@ -341,8 +335,7 @@ class face_index::crossing_query {
         const double rect = rect_margin(b);
         for (const segment& sg : segs_) {
             if (sg.crosses_nothing) continue;
-            const double m =
-                margin_at(b, rect, *sg.a, sg.margin, std::fabs(sg.dx) + std::fabs(sg.dy));
+            const double m = margin_at(b, rect, *sg.a, sg.walk);
             if (segment_meets_rect(sg.a->x, sg.a->y, c_.x, c_.y, b.x0 - m, b.x1 + m, b.y0 - m,
                                    b.y1 + m))
                 return true;
@@ -495,8 +488,7 @@ template <class Visit> bool face_index::crossing_query::under_segments(Visit&& v
         return false;
     }
     for (const segment& sg : segs_)
-        if (!sg.crosses_nothing && ix.along_segment(*sg.a, c_, sg.margin, sg.growth, visit))
-            return true;
+        if (!sg.crosses_nothing && ix.along_segment(*sg.a, c_, sg.walk, visit)) return true;
     return false;
 }
 

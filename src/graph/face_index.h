@@ -56,7 +56,7 @@ class face_index {
         std::int32_t split_above; // a leaf splits when it holds more triangles
     };
     // Faces with an edge from a far point s to a point lost against it
-    // (ends_lost): against a segment from any point lost against s as well,
+    // (lost_against): against a segment from any point lost against s too,
     // that edge's crossing numerator is exactly zero, and walking it would
     // take every bucket near the lost points. Such an edge is not walked;
     // its faces are tested whole by segments from other points.
@@ -72,7 +72,7 @@ class face_index {
 
     face_box box_of(std::int32_t t) const;
     template <class Visit>
-    bool along_segment(const vector_2d& s0, const vector_2d& s1, double margin, double growth,
+    bool along_segment(const vector_2d& s0, const vector_2d& s1, const walk_margin& walk,
                        Visit&& visit) const;
     // Registers face t's edges that leave a far point for a point lost
     // against it, in the far point's group.
@@ -82,10 +82,9 @@ class face_index {
     void append_entry(std::int32_t node, const face_box& box);
     void split_crowded(std::int32_t node);
     bool edge_meets(std::int32_t t, const bucket_node& bucket) const;
-    // The margin at bucket b (whose own rounding is rect) of a walk from s
-    // with margin base there, growing with the distance from s up to length.
-    static double margin_at(const bucket_node& b, double rect, const vector_2d& s, double base,
-                            double length);
+    // The margin at bucket b (whose own rounding is rect) of a walk from s.
+    static double margin_at(const bucket_node& b, double rect, const vector_2d& s,
+                            const walk_margin& walk);
     // The rounding of a bucket's own corners, computed from its parent's.
     static double rect_margin(const bucket_node& b) {
         return magnitude_margin(b.x0, b.x1, b.y0, b.y1);

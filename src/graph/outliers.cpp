@@ -35,8 +35,11 @@ outliers find_outliers(const std::vector<vector_2d>& xy, double median_x, double
     }
     o.core[0] = o.core[2] = INFINITY;
     o.core[1] = o.core[3] = -INFINITY;
+    // A point nearer than the nearest outlier is at none of their places.
+    const double nearest = o.count > 0 ? reach[o.count - 1] : INFINITY;
     for (const vector_2d& v : xy) {
-        if (std::any_of(o.at, o.at + o.count, [&](const vector_2d& w) { return same_place(v, w); }))
+        if (!(distance(v) < nearest) &&
+            std::any_of(o.at, o.at + o.count, [&](const vector_2d& w) { return same_place(v, w); }))
             continue;
         o.core[0] = std::min(o.core[0], v.x);
         o.core[1] = std::max(o.core[1], v.x);
