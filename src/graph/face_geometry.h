@@ -5,6 +5,7 @@
 #include "declaration.h"
 #include "face_tolerances.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -96,6 +97,53 @@ inline bool segment_crosses_triangle(const vector_2d* xy, const std::int32_t* co
         if (t_ab > 0 && t_ab < t_max && u > 0 && u < t_max) return true;
     }
     return false;
+}
+
+// Whether the crossing test finds A -> C properly crossing the edge S -> E for
+// every point C within the bounds b (min x, max x, min y, max y).
+//
+// Each value the test computes from C (the denominator, and the sides of S
+// and E) is a difference of rounded products of C - A, monotone in each
+// coordinate: its range over the box is its range over the corners, so
+// their signs, and t (whose numerator does not depend on C), are checked
+// there without a margin, however small they are against the coordinates.
+// u's numerator and denominator vary together: u stays below its bound where
+// their extremes show it, or where t_max * den - num_u, linear in C, clears
+// its rounding at the corners.
+inline bool box_crosses_edge(const float* b, const vector_2d& a, const vector_2d& s,
+                             const vector_2d& e) {
+    const double ax = a.x, ay = a.y;
+    const double wx = static_cast<double>(s.x) - ax, wy = static_cast<double>(s.y) - ay;
+    const double vx = static_cast<double>(e.x) - ax, vy = static_cast<double>(e.y) - ay;
+    const double d2x = static_cast<double>(e.x) - s.x, d2y = static_cast<double>(e.y) - s.y;
+    const double num_t = d2x * wy - d2y * wx;
+    if (num_t == 0) return false;
+    // With num_t's sign taken out (negation is exact), the denominator and
+    // u's numerator must be positive and E on the far side of A -> C.
+    const double sign = num_t > 0 ? 1 : -1;
+    constexpr double t_max = face_tolerance::crossing_t_max;
+    double den_lo = INFINITY, den_hi = 0, u_lo = INFINITY, u_hi = 0, slack = INFINITY, reach = 0;
+    for (double cx : {static_cast<double>(b[0]), static_cast<double>(b[1])})
+        for (double cy : {static_cast<double>(b[2]), static_cast<double>(b[3])}) {
+            const double d1x = cx - ax, d1y = cy - ay;
+            const double den = sign * (d2x * d1y - d2y * d1x);
+            const double num_u = sign * (d1x * wy - d1y * wx);
+            const double side_e = sign * (d1x * vy - d1y * vx);
+            if (!(den > 0 && num_u > 0 && side_e <= 0)) return false;
+            den_lo = std::min(den_lo, den);
+            den_hi = std::max(den_hi, den);
+            u_lo = std::min(u_lo, num_u);
+            u_hi = std::max(u_hi, num_u);
+            slack = std::min(slack, t_max * den - num_u);
+            reach = std::max(reach, std::fabs(d1x) + std::fabs(d1y));
+        }
+    // Division rounds monotonically in each operand.
+    const double t = std::fabs(num_t);
+    if (!(t / den_hi > 0 && t / den_lo < t_max && u_lo / den_hi > 0)) return false;
+    if (u_hi / den_lo < t_max) return true;
+    const double size_d2 = std::fabs(d2x) + std::fabs(d2y);
+    const double size_w = std::fabs(wx) + std::fabs(wy);
+    return slack > face_tolerance::filter_margin * (size_d2 + size_w) * reach;
 }
 
 // Whether the segment a -> b may pass through the rectangle x0..x1 x y0..y1

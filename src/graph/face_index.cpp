@@ -511,50 +511,15 @@ std::int32_t face_index::leaf_under(const vector_2d& v) const {
 }
 
 bool face_index::box_blocked(const float* b, const vector_2d& p, const vector_2d& q) const {
-    // Every point C of the box is blocked when one edge S->E of a blocker
-    // crosses A->C (A one end of the searched edge) well inside both: the
-    // crossing parameters t (along A->C) and u (along S->E) are ratios of
-    // cross products that are constant or linear in C, so holding at the
-    // box's corners with a wide margin they hold for every point in it, as
-    // the crossing test computes them.
-    const double corners[4][2] = {{b[0], b[2]}, {b[0], b[3]}, {b[1], b[2]}, {b[1], b[3]}};
-    constexpr double margin = face_tolerance::filter_margin, t_max = face_tolerance::crossing_t_max;
-    for (const vector_2d* end : {&p, &q}) {
-        const double ax = end->x, ay = end->y;
-        double reach = 0; // largest |C - A| (1-norm) over the box
-        for (const auto& c : corners)
-            reach = std::max(reach, std::fabs(c[0] - ax) + std::fabs(c[1] - ay));
+    // Every point C of the box is blocked when one edge of a blocker crosses
+    // A -> C for every C in it, A one end of the searched edge.
+    for (const vector_2d* end : {&p, &q})
         for (std::int32_t k = 0; k < blocker_count_; ++k) {
             const std::int32_t* corner = front_[blockers_[k]].corner;
-            for (int j = 0; j < 3; ++j) {
-                const vector_2d& s = xy_[corner[j]];
-                const vector_2d& e = xy_[corner[j == 2 ? 0 : j + 1]];
-                const double d2x = static_cast<double>(e.x) - s.x,
-                             d2y = static_cast<double>(e.y) - s.y;
-                const double wx = s.x - ax, wy = s.y - ay;
-                const double num_t = d2x * wy - d2y * wx;
-                if (num_t == 0) continue;
-                const double sign = num_t > 0 ? 1 : -1;
-                const double size_d2 = std::fabs(d2x) + std::fabs(d2y);
-                const double size_w = std::fabs(wx) + std::fabs(wy);
-                const double den_margin = margin * (size_d2 * reach + size_d2 * size_w);
-                const double u_margin = margin * size_w * reach;
-                const double both_margin = margin * (size_d2 + size_w) * reach;
-                bool all = true;
-                for (const auto& c : corners) {
-                    const double cx = c[0] - ax, cy = c[1] - ay;
-                    const double den = sign * (d2x * cy - d2y * cx);
-                    const double num_u = sign * (cx * wy - cy * wx);
-                    if (!(t_max * den - std::fabs(num_t) > den_margin && num_u > u_margin &&
-                          t_max * den - num_u > both_margin)) {
-                        all = false;
-                        break;
-                    }
-                }
-                if (all) return true;
-            }
+            for (int j = 0; j < 3; ++j)
+                if (box_crosses_edge(b, *end, xy_[corner[j]], xy_[corner[j == 2 ? 0 : j + 1]]))
+                    return true;
         }
-    }
     return false;
 }
 

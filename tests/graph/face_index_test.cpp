@@ -78,6 +78,69 @@ TEST(FaceGeometry, SegmentAgainstTriangleAsTheLiteralTest) {
     }
 }
 
+// A box crossing holds for every point in the box, at one scale and where
+// the points lie on the axes over forty decades: there the crossings that
+// block a run of axis points sit far inside any margin relative to the
+// coordinates, and the box test must still find them.
+TEST(FaceGeometry, BoxCrossingHoldsForEveryPointInTheBox) {
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<float> u(-1, 1), f(0, 1), decade(-40, 0);
+    std::uniform_int_distribution<int> pick(0, 2);
+    auto spread = [&] { return (u(rng) < 0 ? -1.0f : 1.0f) * std::pow(10.0f, decade(rng)); };
+    // On the x axis, on the y axis, or at the origin.
+    auto on_axes = [&] {
+        const int axis = pick(rng);
+        return axis == 0   ? vector_2d{spread(), 0}
+               : axis == 1 ? vector_2d{0, spread()}
+                           : vector_2d{};
+    };
+    for (const bool axes : {false, true}) {
+        int whole = 0;
+        for (int k = 0; k < 300000; ++k) {
+            vector_2d a, s, e;
+            float b[4];
+            if (!axes) {
+                a = {u(rng), u(rng)};
+                s = {u(rng), u(rng)};
+                e = {u(rng), u(rng)};
+                const float x = u(rng), y = u(rng), w = 0.2f * f(rng), h = 0.2f * f(rng);
+                b[0] = x;
+                b[1] = x + w;
+                b[2] = y;
+                b[3] = y + h;
+            } else {
+                a = on_axes();
+                s = on_axes();
+                e = k % 3 == 0 ? vector_2d{spread(), spread()} : on_axes();
+                // A run of points on one half axis.
+                const float lo = std::fabs(spread()), hi = lo * std::pow(10.0f, 4 * f(rng));
+                const float sign = u(rng) < 0 ? -1.0f : 1.0f;
+                const bool upright = k % 2 == 0;
+                b[0] = b[1] = b[2] = b[3] = 0;
+                (upright ? b[2] : b[0]) = sign > 0 ? lo : -hi;
+                (upright ? b[3] : b[1]) = sign > 0 ? hi : -lo;
+            }
+            if (!box_crosses_edge(b, a, s, e)) continue;
+            ++whole;
+            // The corners, points along the box's edges and inside it.
+            for (int m = 0; m < 24; ++m) {
+                const float fx = m < 4 ? static_cast<float>(m & 1) : f(rng);
+                const float fy = m < 4 ? static_cast<float>(m >> 1) : m % 3 == 0 ? 0.0f : f(rng);
+                const vector_2d c{std::clamp(b[0] + fx * (b[1] - b[0]), b[0], b[1]),
+                                  std::clamp(b[2] + fy * (b[3] - b[2]), b[2], b[3])};
+                ASSERT_TRUE(literal_crossing(a, c, s, e))
+                    << (axes ? "axes" : "unit") << " case " << k;
+            }
+        }
+        EXPECT_GT(whole, 2000) << (axes ? "axes" : "unit");
+    }
+    // A run up the y axis, seen from the x axis past an edge that leans over
+    // it: u's numerator is some 1e-20 of the margin a relative test needs.
+    const float run[4] = {0, 0, 1e-35f, 1e-30f};
+    EXPECT_TRUE(box_crosses_edge(run, {1e-3f, 0}, {2e-4f, 0}, {0, 1e-25f}));
+    EXPECT_FALSE(box_crosses_edge(run, {1e-3f, 0}, {0, 1e-25f}, {2e-4f, 0})); // u near 1
+}
+
 TEST(FaceGeometry, SegmentMeetsEveryRectangleItPasses) {
     std::mt19937 rng(29);
     std::uniform_real_distribution<double> u(-1, 1), size(0, 0.3), s(0, 1);
