@@ -60,20 +60,26 @@ class band_lookup {
     band_lookup() = default;
     explicit band_lookup(std::vector<double> edges) : edges_(std::move(edges)) {
         const std::int32_t bands = count();
-        const double lo = edges_.front(), hi = edges_.back();
+        // The table spans the inner bands only: a far value stretches the
+        // extent a thousandfold, and a table over all of it would put the
+        // crowded bands into a slot or two. The outer ones are searched.
+        std::int32_t outer = bands / 16;
+        if (!(edges_[static_cast<size_t>(bands - outer)] > edges_[static_cast<size_t>(outer)]))
+            outer = 0;
+        lo_ = edges_[static_cast<size_t>(outer)];
+        const double hi = edges_[static_cast<size_t>(bands - outer)];
         slots_ = 4 * bands;
-        scale_ = hi > lo ? slots_ / (hi - lo) : 0;
+        scale_ = hi > lo_ ? slots_ / (hi - lo_) : 0;
         if (!std::isfinite(scale_)) scale_ = 0;
         first_.resize(static_cast<size_t>(slots_) + 1);
         for (std::int32_t s = 0; s <= slots_; ++s)
-            first_[s] = slow_band(scale_ > 0 ? lo + s / scale_ : lo);
+            first_[s] = slow_band(scale_ > 0 ? lo_ + s / scale_ : lo_);
     }
     std::int32_t count() const { return static_cast<std::int32_t>(edges_.size()) - 1; }
     const std::vector<double>& edges() const { return edges_; }
     std::int32_t operator()(double v) const {
-        const double at = (v - edges_.front()) * scale_;
-        if (!(at >= 0)) return at < 0 ? 0 : slow_band(v);
-        if (!(at < slots_)) return count() - 1;
+        const double at = (v - lo_) * scale_;
+        if (!(at >= 0 && at < slots_)) return slow_band(v);
         const auto s = static_cast<std::int32_t>(at);
         // The slot's ends may round into a neighbour's band: one more each
         // side, and the whole search should edges crowd at a slot's end.
@@ -96,7 +102,7 @@ class band_lookup {
     std::vector<double> edges_{0, 0};
     std::vector<std::int32_t> first_;
     std::int32_t slots_ = 0;
-    double scale_ = 0;
+    double lo_ = 0, scale_ = 0; // the table's start and slots per unit
 };
 
 // A sorted sample of at most `most` values taken evenly from `count` values.
