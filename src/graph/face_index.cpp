@@ -394,8 +394,9 @@ bool face_index::crossing_query::remember_blocker(std::int32_t t) {
 
 bool face_index::crossing_query::seen(std::int32_t t) {
     const std::uint64_t key = generation_ | static_cast<std::uint32_t>(t);
-    std::uint32_t slot = static_cast<std::uint32_t>(t) * 2654435761u >> 22;
-    for (int probe = 0; probe < 16; ++probe, slot = (slot + 1) & 1023) {
+    constexpr std::uint32_t last = (1u << seen_bits) - 1;
+    std::uint32_t slot = static_cast<std::uint32_t>(t) * 2654435761u >> (32 - seen_bits);
+    for (int probe = 0; probe < 16; ++probe, slot = (slot + 1) & last) {
         if (ix_.seen_slots_[slot] == key) return true;
         if (ix_.seen_slots_[slot] < generation_) {
             ix_.seen_slots_[slot] = key;

@@ -108,8 +108,12 @@ class face_index {
     std::int32_t cols_ = 1, rows_ = 1;
     std::vector<bucket_node> buckets_; // the top grid first, col * rows + row
     std::vector<std::int32_t> node_stack_;
-    bool splits_held_ = false;            // while a split hands its triangles to the new buckets
-    std::uint64_t seen_slots_[1024] = {}; // triangles tested in one call: call number, triangle
+    bool splits_held_ = false; // while a split hands its triangles to the new buckets
+    // Triangles tested in one call: call number, triangle. Room for the few
+    // thousand long faces of a fan to a far point, which share every bucket
+    // between it and the rest.
+    static constexpr int seen_bits = 12;
+    std::uint64_t seen_slots_[1 << seen_bits] = {};
     std::uint32_t seen_generation_ = 0;
     // Triangles that blocked candidates of the edge being searched, latest
     // first, and how many candidates of it were found blocked.
