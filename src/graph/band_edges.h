@@ -60,12 +60,13 @@ class band_lookup {
     band_lookup() = default;
     explicit band_lookup(std::vector<double> edges) : edges_(std::move(edges)) {
         const std::int32_t bands = count();
-        // The table spans the inner bands only: a far value stretches the
-        // extent a thousandfold, and a table over all of it would put the
-        // crowded bands into a slot or two. The outer ones are searched.
+        // Where a far value stretches the outer bands, the table spans the
+        // inner ones only: over the whole extent it would put the crowded
+        // bands into a slot or two. The outer ones are then searched.
         std::int32_t outer = bands / 16;
-        if (!(edges_[static_cast<size_t>(bands - outer)] > edges_[static_cast<size_t>(outer)]))
-            outer = 0;
+        const double inner =
+            edges_[static_cast<size_t>(bands - outer)] - edges_[static_cast<size_t>(outer)];
+        if (!(inner > 0 && inner < (edges_.back() - edges_.front()) / 4)) outer = 0;
         lo_ = edges_[static_cast<size_t>(outer)];
         const double hi = edges_[static_cast<size_t>(bands - outer)];
         slots_ = 4 * bands;
