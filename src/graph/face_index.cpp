@@ -275,9 +275,16 @@ class face_index::crossing_query {
         : ix_(index), c_(c), segs_{make(p), make(q)} {
         // A triangle sits in several buckets; a small set of the ones already
         // tested keeps that local (no table per triangle to touch). Its slots
-        // carry the call's number, so it needs no clearing.
+        // carry the call's number, so it needs no clearing. A call that
+        // filled it (a fan of thousands of long faces) leaves it twice as
+        // large for the next.
+        if (ix_.seen_full_ && ix_.seen_bits_ < max_seen_bits) {
+            ++ix_.seen_bits_;
+            ix_.seen_slots_.assign(std::size_t{1} << ix_.seen_bits_, 0);
+        }
+        ix_.seen_full_ = false;
         if (++ix_.seen_generation_ == 0) {
-            std::fill(std::begin(ix_.seen_slots_), std::end(ix_.seen_slots_), 0);
+            std::fill(ix_.seen_slots_.begin(), ix_.seen_slots_.end(), 0);
             ix_.seen_generation_ = 1;
         }
         generation_ = static_cast<std::uint64_t>(ix_.seen_generation_) << 32;
@@ -394,15 +401,17 @@ bool face_index::crossing_query::remember_blocker(std::int32_t t) {
 
 bool face_index::crossing_query::seen(std::int32_t t) {
     const std::uint64_t key = generation_ | static_cast<std::uint32_t>(t);
-    constexpr std::uint32_t last = (1u << seen_bits) - 1;
-    std::uint32_t slot = static_cast<std::uint32_t>(t) * 2654435761u >> (32 - seen_bits);
+    const std::uint32_t last = (1u << ix_.seen_bits_) - 1;
+    std::uint64_t* slots = ix_.seen_slots_.data();
+    std::uint32_t slot = static_cast<std::uint32_t>(t) * 2654435761u >> (32 - ix_.seen_bits_);
     for (int probe = 0; probe < 16; ++probe, slot = (slot + 1) & last) {
-        if (ix_.seen_slots_[slot] == key) return true;
-        if (ix_.seen_slots_[slot] < generation_) {
-            ix_.seen_slots_[slot] = key;
+        if (slots[slot] == key) return true;
+        if (slots[slot] < generation_) {
+            slots[slot] = key;
             return false;
         }
     }
+    ix_.seen_full_ = true;
     return false; // a full set only means a triangle may be tested twice
 }
 

@@ -109,11 +109,14 @@ class face_index {
     std::vector<bucket_node> buckets_; // the top grid first, col * rows + row
     std::vector<std::int32_t> node_stack_;
     bool splits_held_ = false; // while a split hands its triangles to the new buckets
-    // Triangles tested in one call: call number, triangle. Room for the few
-    // thousand long faces of a fan to a far point, which share every bucket
-    // between it and the rest.
-    static constexpr int seen_bits = 12;
-    std::uint64_t seen_slots_[1 << seen_bits] = {};
+    // Triangles tested in one call: call number, triangle. It starts with
+    // room for the few thousand long faces of a fan to a far point, which
+    // share every bucket between it and the rest, and grows when a call
+    // fills it.
+    static constexpr int max_seen_bits = 20;
+    int seen_bits_ = 12;
+    std::vector<std::uint64_t> seen_slots_ = std::vector<std::uint64_t>(4096);
+    bool seen_full_ = false;
     std::uint32_t seen_generation_ = 0;
     // Triangles that blocked candidates of the edge being searched, latest
     // first, and how many candidates of it were found blocked.
