@@ -243,14 +243,26 @@ void face_index::split_crowded(std::int32_t node) {
         for (int j = 0; j < 4; ++j)
             add_bucket(x0 + i * w, x0 + (i + 1) * w, y0 + j * h, y0 + (j + 1) * h, depth + 1);
     buckets_[node].first_child = first;
+    // Entries only grow as the triangles are handed down, so a split that
+    // fails is given up as soon as it has too many.
+    const std::size_t most_entries = 3 * faces.size();
+    auto entries = [&] {
+        std::size_t n = 0;
+        for (std::int32_t k = 0; k < 16; ++k)
+            n += buckets_[first + k].faces.size();
+        return n;
+    };
     splits_held_ = true;
-    for (std::int32_t t : faces)
+    bool too_many = false;
+    for (std::int32_t t : faces) {
         insert_entry(node, box_of(t));
+        if (entries() > most_entries) {
+            too_many = true;
+            break;
+        }
+    }
     splits_held_ = false;
-    std::size_t entries = 0;
-    for (std::int32_t k = 0; k < 16; ++k)
-        entries += buckets_[first + k].faces.size();
-    if (entries > 3 * faces.size()) {
+    if (too_many) {
         // Faces long against the new buckets (a fan of thin ones, or chords
         // along a crowded curve) do not come apart however fine the split,
         // they only fill more buckets; the bucket stays whole, and tries
