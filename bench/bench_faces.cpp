@@ -159,9 +159,10 @@ BENCHMARK_CAPTURE(faces, uniform_far_point, uniform_and_far_point)->Apply(a_mill
 BENCHMARK_CAPTURE(faces, dense_square_far_point, dense_square_and_far_point)->Apply(a_million);
 // Compare with uniform at the same sizes. The far row sees the whole speck
 // as one point, so segments from it cross nothing there, and the margins of
-// segments and faces that reach it grow from the speck; the points over 600
-// decades fall mostly onto the axes, where each edge tests hundreds of
-// blocked candidates.
+// segments and faces that reach it grow from the speck. The points over 600
+// decades fall mostly onto the axes: runs of them behind a wall are skipped
+// whole, but the thin faces along an axis pass through every band of its
+// decades, and a segment along it meets each of them again in every band.
 BENCHMARK_CAPTURE(faces, uniform_1e20_row, uniform_and_1e20)->Apply(up_to_a_million);
 BENCHMARK_CAPTURE(faces, magnitudes_1e600, magnitudes_1e600)
     ->Arg(10'000)
