@@ -113,9 +113,10 @@ class face_index {
     // room for the few thousand long faces of a fan to a far point, which
     // share every bucket between it and the rest, and grows when a call
     // fills it.
-    static constexpr int max_seen_bits = 20;
-    int seen_bits_ = 12;
-    std::vector<std::uint64_t> seen_slots_ = std::vector<std::uint64_t>(4096);
+    static constexpr int first_seen_bits = 12, max_seen_bits = 20;
+    int seen_bits_ = first_seen_bits;
+    std::vector<std::uint64_t> seen_slots_ =
+        std::vector<std::uint64_t>(std::size_t{1} << first_seen_bits);
     bool seen_full_ = false;
     std::uint32_t seen_generation_ = 0;
     // Triangles that blocked candidates of the edge being searched, latest
