@@ -75,6 +75,7 @@ struct rgb_triple {
 
 struct vector_2d {
     float x = 0, y = 0;
+    bool operator==(const vector_2d&) const = default;
 };
 
 struct vector_3d {

@@ -132,9 +132,9 @@ void face_index::sort_out_far_edges(std::int32_t t) {
     const std::int32_t* corner = front_[t].corner;
     for (int j = 0; j < 3; ++j) {
         const vector_2d& s = xy_[corner[j]];
-        if ((s.x == 0 && s.y == 0) || !lost_against(xy_[corner[j == 2 ? 0 : j + 1]], s)) continue;
+        if (s == vector_2d{} || !lost_against(xy_[corner[j == 2 ? 0 : j + 1]], s)) continue;
         auto group = std::find_if(far_starts_.begin(), far_starts_.end(),
-                                  [&](const far_start& g) { return g.s.x == s.x && g.s.y == s.y; });
+                                  [&](const far_start& g) { return g.s == s; });
         if (group == far_starts_.end()) {
             if (far_starts_.size() == most_far_starts) continue; // walked as any other edge
             group = far_starts_.insert(far_starts_.end(), {s, {}});

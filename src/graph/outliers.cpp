@@ -5,25 +5,19 @@
 
 namespace tessaline::faces {
 
-namespace {
-
-bool same_place(const vector_2d& a, const vector_2d& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
-} // namespace
-
 outliers find_outliers(const std::vector<vector_2d>& xy, double median_x, double median_y) {
     outliers o;
     double reach[outliers::most] = {}; // of at[], farthest first
     auto distance = [&](const vector_2d& v) {
         return std::fmax(std::fabs(v.x - median_x), std::fabs(v.y - median_y));
     };
+    auto at_outlier = [&](const vector_2d& v) {
+        return std::find(o.at, o.at + o.count, v) != o.at + o.count;
+    };
     for (const vector_2d& v : xy) {
         const double d = distance(v);
         if (o.count == outliers::most && !(d > reach[o.count - 1])) continue;
-        if (std::any_of(o.at, o.at + o.count, [&](const vector_2d& w) { return same_place(v, w); }))
-            continue;
+        if (at_outlier(v)) continue;
         int k = std::min(o.count, outliers::most - 1);
         for (; k > 0 && reach[k - 1] < d; --k) {
             reach[k] = reach[k - 1];
@@ -33,14 +27,10 @@ outliers find_outliers(const std::vector<vector_2d>& xy, double median_x, double
         o.at[k] = v;
         o.count = std::min(o.count + 1, outliers::most);
     }
-    o.core[0] = o.core[2] = INFINITY;
-    o.core[1] = o.core[3] = -INFINITY;
     // A point nearer than the nearest outlier is at none of their places.
     const double nearest = o.count > 0 ? reach[o.count - 1] : INFINITY;
     for (const vector_2d& v : xy) {
-        if (!(distance(v) < nearest) &&
-            std::any_of(o.at, o.at + o.count, [&](const vector_2d& w) { return same_place(v, w); }))
-            continue;
+        if (!(distance(v) < nearest) && at_outlier(v)) continue;
         o.core[0] = std::min(o.core[0], v.x);
         o.core[1] = std::max(o.core[1], v.x);
         o.core[2] = std::min(o.core[2], v.y);
@@ -60,7 +50,7 @@ bool sees_all_as_one(const outliers& o, const vector_2d& a, double dx, double dy
         return false;
     for (int k = 0; k < o.count; ++k) {
         const vector_2d& s = o.at[k];
-        if (same_place(s, a)) continue;
+        if (s == a) continue;
         if (offset(s.x, a.x) != dx || offset(s.y, a.y) != dy) return false;
     }
     return true;
