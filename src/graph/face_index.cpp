@@ -31,6 +31,11 @@ face_index::face_index(const point_grid& grid, const front& faces, std::int32_t 
         for (std::int32_t row = 0; row < rows_; ++row)
             add_bucket(col_band_.edges()[col], col_band_.edges()[col + 1], row_band_.edges()[row],
                        row_band_.edges()[row + 1], 0);
+    rail_levels_ = std::bit_width(static_cast<std::uint32_t>(std::max(cols_, rows_)));
+    for (auto [set, bands] : {std::pair{&row_rails_, rows_}, std::pair{&col_rails_, cols_}}) {
+        set->levels.assign(static_cast<size_t>(bands), 0);
+        set->start.assign(static_cast<size_t>(bands) * rail_levels_, -1);
+    }
 }
 
 face_index::face_box face_index::box_of(std::int32_t t) const {
@@ -63,26 +68,28 @@ void face_index::add_bucket(double x0, double x1, double y0, double y1, std::int
                         64});
 }
 
-// The top buckets a segment passes, widened by its margin, row band by row
-// band; stops where visit(bucket) returns true. The margin at a fraction f
-// of the way is start + growth * f: the rounding of a crossing grows with
-// its distance from the segment's start (face_tolerances.h).
+// The margin at a fraction f of the way is start + growth * f: the rounding
+// of a crossing grows with its distance from the segment's start
+// (face_tolerances.h). Walked by columns, x and y trade places.
 template <class Visit>
-bool face_index::along_segment(const vector_2d& s0, const vector_2d& s1, const walk_margin& walk,
-                               Visit&& visit) const {
+bool face_index::walk_bands(const vector_2d& s0, const vector_2d& s1, const walk_margin& walk,
+                            bool by_cols, Visit&& visit) const {
+    const band_lookup& major = by_cols ? col_band_ : row_band_;
+    const band_lookup& minor = by_cols ? row_band_ : col_band_;
     const double margin = walk.start, growth = walk.growth;
-    const double ax = s0.x, ay = s0.y, dx = static_cast<double>(s1.x) - s0.x,
-                 dy = static_cast<double>(s1.y) - s0.y;
+    const double ax = by_cols ? s0.y : s0.x, ay = by_cols ? s0.x : s0.y;
+    const double dx = (by_cols ? static_cast<double>(s1.y) : static_cast<double>(s1.x)) - ax;
+    const double dy = (by_cols ? static_cast<double>(s1.x) : static_cast<double>(s1.y)) - ay;
     const double ey = ay + dy;
-    const std::int32_t row0 = row_at(std::min(ay - margin, ey - margin - growth));
-    const std::int32_t row1 = row_at(std::max(ay + margin, ey + margin + growth));
-    for (std::int32_t row = row0; row <= row1; ++row) {
+    const std::int32_t band0 = major(std::min(ay - margin, ey - margin - growth));
+    const std::int32_t band1 = major(std::max(ay + margin, ey + margin + growth));
+    for (std::int32_t band = band0; band <= band1; ++band) {
         double f0 = 0, f1 = 1;
-        if (row1 > row0 && std::fabs(dy) > growth) {
-            // The part of the segment within its margin of this row's band:
-            // both bounds are linear in f.
-            const double b0 = row_band_.edges()[row] - margin - ay;
-            const double b1 = row_band_.edges()[row + 1] + margin - ay;
+        if (band1 > band0 && std::fabs(dy) > growth) {
+            // The part of the segment within its margin of this band: both
+            // bounds are linear in f.
+            const double b0 = major.edges()[band] - margin - ay;
+            const double b1 = major.edges()[band + 1] + margin - ay;
             f0 = dy > 0 ? b0 / (dy + growth) : b1 / (dy - growth);
             f1 = dy > 0 ? b1 / (dy - growth) : b0 / (dy + growth);
             f0 = std::clamp(f0, 0.0, 1.0);
@@ -90,11 +97,59 @@ bool face_index::along_segment(const vector_2d& s0, const vector_2d& s1, const w
             if (f0 > f1) std::swap(f0, f1);
         }
         const double xa = ax + f0 * dx, xb = ax + f1 * dx;
+        const double ya = ay + f0 * dy, yb = ay + f1 * dy;
         const double m = margin + growth * f1;
-        const std::int32_t col0 = col_at(std::min(xa, xb) - m);
-        const std::int32_t col1 = col_at(std::max(xa, xb) + m);
-        for (std::int32_t col = col0; col <= col1; ++col)
-            if (visit(col * rows_ + row)) return true;
+        const double lo = std::min(xa, xb) - m, hi = std::max(xa, xb) + m;
+        const double lo_major = std::min(ya, yb) - m, hi_major = std::max(ya, yb) + m;
+        band_run run{band, minor(lo), minor(hi), lo, hi, lo_major, hi_major};
+        if (by_cols) run = {band, run.from, run.to, lo_major, hi_major, lo, hi};
+        if (visit(run)) return true;
+    }
+    return false;
+}
+
+void face_index::add_to_rail(bool by_cols, const band_run& run, const face_box& box) {
+    const std::int32_t band = run.band, from = run.from, to = run.to;
+    rail_set& set = by_cols ? col_rails_ : row_rails_;
+    const band_lookup& major = by_cols ? col_band_ : row_band_;
+    const band_lookup& minor = by_cols ? row_band_ : col_band_;
+    // A run of 2^k to 2^(k+1) bands goes in the block of 2^k where it
+    // starts, so that a segment meets it once; it reaches two blocks on.
+    const int k = std::bit_width(static_cast<std::uint32_t>(to - from + 1)) - 1;
+    const std::int32_t at = band * rail_levels_ + k;
+    if (set.start[at] < 0) {
+        set.start[at] = static_cast<std::int32_t>(set.cells.size());
+        set.cells.resize(set.cells.size() + ((minor.count() + (1 << k) - 1) >> k), -1);
+    }
+    set.levels[band] |= 1u << k;
+    const std::int32_t block = from >> k;
+    std::int32_t& cell = set.cells[set.start[at] + block];
+    if (cell < 0) {
+        // Its bounds are those of the runs it can hold, for their packed bounds.
+        cell = static_cast<std::int32_t>(buckets_.size());
+        const double m0 = minor.edges()[block << k];
+        const double m1 = minor.edges()[std::min((block + 3) << k, minor.count())];
+        const double b0 = major.edges()[band], b1 = major.edges()[band + 1];
+        if (by_cols)
+            add_bucket(b0, b1, m0, m1, 0);
+        else
+            add_bucket(m0, m1, b0, b1, 0);
+    }
+    // A crossing in this band lies in the walk's part here: faces that wrap
+    // a corner (between two axes, say) have boxes far larger than that.
+    append_entry(cell, {std::max(box.x0, run.x0), std::min(box.x1, run.x1),
+                        std::max(box.y0, run.y0), std::min(box.y1, run.y1), box.t});
+}
+
+template <class Visit>
+bool face_index::along_rail(bool by_cols, std::int32_t band, std::int32_t from, std::int32_t to,
+                            Visit&& visit) const {
+    const rail_set& set = rails(by_cols);
+    for (std::uint32_t left = set.levels[band]; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        const std::int32_t* cells = set.cells.data() + set.start[band * rail_levels_ + k];
+        for (std::int32_t block = std::max(0, (from >> k) - 2); block <= to >> k; ++block)
+            if (cells[block] >= 0 && visit(cells[block])) return true;
     }
     return false;
 }
@@ -120,8 +175,22 @@ void face_index::add(std::int32_t t) {
         if (far_edges_[t] >> j & 1) continue;
         const vector_2d& s0 = xy_[tri.corner[j]];
         const vector_2d& s1 = xy_[tri.corner[j == 2 ? 0 : j + 1]];
-        along_segment(s0, s1, walk_margin_of(s0, s1), [&](std::int32_t node) {
-            insert_entry(node, entry);
+        const walk_margin walk = walk_margin_of(s0, s1);
+        // Walked across the axis it runs along, so that its long runs go on
+        // rails.
+        const double w = walk.start + walk.growth;
+        const std::int32_t col_run =
+            col_at(std::max(s0.x, s1.x) + w) - col_at(std::min(s0.x, s1.x) - w);
+        const std::int32_t row_run =
+            row_at(std::max(s0.y, s1.y) + w) - row_at(std::min(s0.y, s1.y) - w);
+        const bool by_cols = row_run > col_run;
+        walk_bands(s0, s1, walk, by_cols, [&](const band_run& run) {
+            if (run.to - run.from >= (1 << rail_from_level) - 1)
+                add_to_rail(by_cols, run, entry);
+            else
+                for (std::int32_t other = run.from; other <= run.to; ++other)
+                    insert_entry(by_cols ? run.band * rows_ + other : other * rows_ + run.band,
+                                 entry);
             return false;
         });
     }
@@ -208,17 +277,20 @@ void face_index::insert_entry(std::int32_t node, const face_box& box) {
 }
 
 void face_index::append_entry(std::int32_t node, const face_box& box) {
-    // Two edges of one face often pass the same bucket.
-    {
-        bucket_node& b = buckets_[node];
-        if (!b.faces.empty() && b.faces.back() == box.t) return;
-        // Kept a multiple of 8 words long, so that boxes are read 8 at a time.
-        if (b.faces.size() % 8 == 0) b.bounds.resize(b.faces.size() + 8);
-        b.bounds[b.faces.size()] =
-            pack_steps(steps_below(box.x0, b.x0, b.scale_x), steps_above(box.x1, b.x0, b.scale_x),
-                       steps_below(box.y0, b.y0, b.scale_y), steps_above(box.y1, b.y0, b.scale_y));
-        b.faces.push_back(box.t);
+    bucket_node& b = buckets_[node];
+    const std::uint64_t bounds =
+        pack_steps(steps_below(box.x0, b.x0, b.scale_x), steps_above(box.x1, b.x0, b.scale_x),
+                   steps_below(box.y0, b.y0, b.scale_y), steps_above(box.y1, b.y0, b.scale_y));
+    // Two edges of one face often pass the same bucket: one entry holds both
+    // (the bounds differ on rails only).
+    if (!b.faces.empty() && b.faces.back() == box.t) {
+        b.bounds[b.faces.size() - 1] = union_steps(b.bounds[b.faces.size() - 1], bounds);
+        return;
     }
+    // Kept a multiple of 8 words long, so that boxes are read 8 at a time.
+    if (b.faces.size() % 8 == 0) b.bounds.resize(b.faces.size() + 8);
+    b.bounds[b.faces.size()] = bounds;
+    b.faces.push_back(box.t);
 }
 
 void face_index::split_crowded(std::int32_t node) {
@@ -314,9 +386,12 @@ class face_index::crossing_query {
     // tests at once, however long the segments are.
     bool blocked_at_ends();
     bool blocked_in_tree(std::int32_t root);
-    // The top buckets that can hold a crossing: true when a face in one of
-    // them blocks.
-    template <class Visit> bool under_segments(Visit&& visit) const;
+    // The top buckets and rail blocks that can hold a crossing: true when
+    // tree(bucket) or rail(bucket) finds a face in one of them that blocks.
+    template <class Tree, class Rail> bool under_segments(Tree&& tree, Rail&& rail) const;
+    // Whether a face in the bucket blocks; `part`, where given, is the part
+    // of the segments' bounds that can meet a crossing in the bucket.
+    bool blocked_in_leaf(const bucket_node& b, const band_run* part = nullptr);
 
   private:
     struct segment {
@@ -366,7 +441,6 @@ class face_index::crossing_query {
     }
     // Whether the triangle was tested in this call already; marks it if not.
     bool seen(std::int32_t t);
-    bool blocked_in_leaf(const bucket_node& b);
     bool remember_blocker(std::int32_t t);
 
     face_index& ix_;
@@ -427,12 +501,15 @@ bool face_index::crossing_query::seen(std::int32_t t) {
     return false; // a full set only means a triangle may be tested twice
 }
 
-bool face_index::crossing_query::blocked_in_leaf(const bucket_node& b) {
-    std::uint64_t limit[2]; // the segments' bounds in the bucket's steps
+bool face_index::crossing_query::blocked_in_leaf(const bucket_node& b, const band_run* part) {
+    std::uint64_t limit[2], near[2]; // the segments' bounds in the bucket's steps
+    auto pack = [&](double x0, double x1, double y0, double y1) {
+        return pack_steps(steps_above(x1, b.x0, b.scale_x), steps_below(x0, b.x0, b.scale_x),
+                          steps_above(y1, b.y0, b.scale_y), steps_below(y0, b.y0, b.scale_y));
+    };
     for (int k = 0; k < 2; ++k)
-        limit[k] = pack_steps(
-            steps_above(segs_[k].x1, b.x0, b.scale_x), steps_below(segs_[k].x0, b.x0, b.scale_x),
-            steps_above(segs_[k].y1, b.y0, b.scale_y), steps_below(segs_[k].y0, b.y0, b.scale_y));
+        limit[k] = pack(segs_[k].x0, segs_[k].x1, segs_[k].y0, segs_[k].y1);
+    if (part) near[0] = near[1] = pack(part->x0, part->x1, part->y0, part->y1);
     const auto size = static_cast<std::int32_t>(b.faces.size());
     for (std::int32_t chunk = 0; chunk < size; chunk += 64) {
         // The boxes are tested without branches; most meet neither segment.
@@ -440,13 +517,25 @@ bool face_index::crossing_query::blocked_in_leaf(const bucket_node& b) {
         meeting(b.bounds.data() + chunk, std::min(64, size - chunk), limit, meets);
         for (int k = 0; k < 2; ++k)
             if (segs_[k].crosses_nothing) meets[k] = 0;
-        for (std::uint64_t left = meets[0] | meets[1]; left != 0; left &= left - 1) {
+        std::uint64_t any = meets[0] | meets[1];
+        if (part) {
+            // Only faces near the part are looked at here; those are tested
+            // against both segments whole, as the set of seen ones assumes.
+            std::uint64_t near_part[2];
+            meeting(b.bounds.data() + chunk, std::min(64, size - chunk), near, near_part);
+            any &= near_part[0];
+        }
+        for (std::uint64_t left = any; left != 0; left &= left - 1) {
             const int k = std::countr_zero(left);
             const std::int32_t t = b.faces[chunk + k];
-            // The box is the same in every bucket, so a triangle seen once
-            // has been tested against both segments already.
+            // A triangle seen once has been tested against both segments
+            // already: in a bucket, its box (the same in every bucket) met
+            // those it was not tested against. On a rail the box is that of
+            // one edge's part, so it is tested against both.
             if (seen(t)) continue;
-            if (((meets[0] >> k & 1) && crosses(t, 0)) || ((meets[1] >> k & 1) && crosses(t, 1)))
+            const bool on_rail = part != nullptr;
+            if (((on_rail || (meets[0] >> k & 1)) && crosses(t, 0)) ||
+                ((on_rail || (meets[1] >> k & 1)) && crosses(t, 1)))
                 return remember_blocker(t);
         }
     }
@@ -487,7 +576,8 @@ bool face_index::crossing_query::blocked_in_tree(std::int32_t root) {
     return false;
 }
 
-template <class Visit> bool face_index::crossing_query::under_segments(Visit&& visit) const {
+template <class Tree, class Rail>
+bool face_index::crossing_query::under_segments(Tree&& tree, Rail&& rail) const {
     // A crossing point lies on a segment and in the triangle's bounds, so
     // only buckets under the segments (with a margin for rounding) matter.
     const face_index& ix = ix_;
@@ -506,11 +596,35 @@ template <class Visit> bool face_index::crossing_query::under_segments(Visit&& v
         // Short segments: the few buckets under both are cheaper than bands.
         for (std::int32_t col = col0; col <= col1; ++col)
             for (std::int32_t row = row0; row <= row1; ++row)
-                if (visit(col * ix.rows_ + row)) return true;
+                if (tree(col * ix.rows_ + row)) return true;
+        const band_run all{0, 0, 0, x0, x1, y0, y1};
+        auto in_all = [&](std::int32_t cell) { return rail(cell, all); };
+        for (std::int32_t row = row0; row <= row1; ++row)
+            if (ix.along_rail(false, row, col0, col1, in_all)) return true;
+        for (std::int32_t col = col0; col <= col1; ++col)
+            if (ix.along_rail(true, col, row0, row1, in_all)) return true;
         return false;
     }
-    for (const segment& sg : segs_)
-        if (!sg.crosses_nothing && ix.along_segment(*sg.a, c_, sg.walk, visit)) return true;
+    // The crossing point lies in a band that the face's walk and the
+    // segment's both cover, by rows and by columns alike.
+    for (const segment& sg : segs_) {
+        if (sg.crosses_nothing) continue;
+        auto by_rows = [&](const band_run& run) {
+            if (ix.along_rail(false, run.band, run.from, run.to,
+                              [&](std::int32_t cell) { return rail(cell, run); }))
+                return true;
+            for (std::int32_t col = run.from; col <= run.to; ++col)
+                if (tree(col * ix.rows_ + run.band)) return true;
+            return false;
+        };
+        if (ix.walk_bands(*sg.a, c_, sg.walk, false, by_rows)) return true;
+        auto by_cols = [&](const band_run& run) {
+            return ix.along_rail(true, run.band, run.from, run.to,
+                                 [&](std::int32_t cell) { return rail(cell, run); });
+        };
+        if (!ix.col_rails_.cells.empty() && ix.walk_bands(*sg.a, c_, sg.walk, true, by_cols))
+            return true;
+    }
     return false;
 }
 
@@ -518,7 +632,10 @@ bool face_index::segments_free(const vector_2d& p, const vector_2d& q, const vec
     crossing_query query(*this, p, q, c);
     if (query.blocked_by_blocker() || query.blocked_at_ends() || query.blocked_by_far_start())
         return false;
-    return !query.under_segments([&](std::int32_t node) { return query.blocked_in_tree(node); });
+    return !query.under_segments([&](std::int32_t node) { return query.blocked_in_tree(node); },
+                                 [&](std::int32_t cell, const band_run& run) {
+                                     return query.blocked_in_leaf(buckets_[cell], &run);
+                                 });
 }
 
 std::int32_t face_index::leaf_under(const vector_2d& v) const {

@@ -70,10 +70,39 @@ class face_index {
 
     class crossing_query;
 
+    // Faces whose edge runs across many bands of one axis within a band of
+    // the other are listed once per run, in a block of 2^k bands (k the
+    // run's size) on that band's rail, not in every bucket they pass: a
+    // segment along the run then meets each face once, not in every bucket.
+    // Rails of a row band hold level runs, of a column band upright ones.
+    struct rail_set {
+        std::vector<std::uint32_t> levels; // by band: bit k where blocks of 2^k hold faces
+        std::vector<std::int32_t> start;   // by band and level: its first block in cells, or -1
+        std::vector<std::int32_t> cells;   // the bucket of a block, or -1
+    };
+    static constexpr std::int32_t rail_from_level = 2; // runs of 4 bands and more
+    // A band of a walk: the run of the other axis's bands from..to within
+    // it, and the bounds of the walk's part there.
+    struct band_run {
+        std::int32_t band, from, to;
+        double x0, x1, y0, y1;
+    };
+
     face_box box_of(std::int32_t t) const;
+    // The bands a segment passes, widened by its margin, band by band of the
+    // rows (or of the columns): visit(run) gets each band's band_run, and
+    // stops the walk by returning true.
     template <class Visit>
-    bool along_segment(const vector_2d& s0, const vector_2d& s1, const walk_margin& walk,
-                       Visit&& visit) const;
+    bool walk_bands(const vector_2d& s0, const vector_2d& s1, const walk_margin& walk, bool by_cols,
+                    Visit&& visit) const;
+    const rail_set& rails(bool by_cols) const { return by_cols ? col_rails_ : row_rails_; }
+    // Lists the face on the band's rail, with the bounds of the run's part.
+    void add_to_rail(bool by_cols, const band_run& run, const face_box& box);
+    // The rail blocks of a band that can hold runs meeting from..to; stops
+    // where visit(bucket) returns true.
+    template <class Visit>
+    bool along_rail(bool by_cols, std::int32_t band, std::int32_t from, std::int32_t to,
+                    Visit&& visit) const;
     // Registers face t's edges that leave a far point for a point lost
     // against it, in the far point's group.
     void sort_out_far_edges(std::int32_t t);
@@ -107,6 +136,8 @@ class face_index {
     std::vector<std::uint8_t> far_edges_; // by face: bit j for an edge in a group
     std::int32_t cols_ = 1, rows_ = 1;
     std::vector<bucket_node> buckets_; // the top grid first, col * rows + row
+    rail_set row_rails_, col_rails_;
+    std::int32_t rail_levels_ = 1;
     std::vector<std::int32_t> node_stack_;
     bool splits_held_ = false; // while a split hands its triangles to the new buckets
     // Triangles tested in one call: call number, triangle. It starts with

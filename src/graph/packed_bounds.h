@@ -2,6 +2,7 @@
 // tested many at once without branches; inline for the crossing query.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -37,6 +38,17 @@ inline std::uint64_t pack_steps(std::uint16_t x0, std::uint16_t x1, std::uint16_
         return static_cast<std::uint64_t>((v ^ 0x8000u) & 0xFFFFu) << (16 * k);
     };
     return lane(x0, 0) | lane(65535u - x1, 1) | lane(y0, 2) | lane(65535u - y1, 3);
+}
+
+// The bounds holding both packed bounds: each lane's least.
+inline std::uint64_t union_steps(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t out = 0;
+    for (int k = 0; k < 4; ++k) {
+        const auto la = static_cast<std::int16_t>(a >> (16 * k));
+        const auto lb = static_cast<std::int16_t>(b >> (16 * k));
+        out |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(std::min(la, lb))) << (16 * k);
+    }
+    return out;
 }
 
 // Bit k of meets[s] tells whether bounds[k] meets the query packed in

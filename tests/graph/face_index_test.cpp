@@ -166,8 +166,8 @@ TEST(FaceGeometry, SegmentMeetsEveryRectangleItPasses) {
 
 namespace {
 
-// Sets whose meshes fill buckets evenly, crowd them, or stretch a fan of long
-// faces over the extent.
+// Sets whose meshes fill buckets evenly, crowd them, stretch a fan of long
+// faces over the extent, or run faces along many bands.
 std::vector<gl_points_> index_sets() {
     std::vector<gl_points_> sets = {seeded::make_points(seeded::spread::uniform, 2500, 1),
                                     seeded::make_points(seeded::spread::thin_ring, 2500, 2),
@@ -195,6 +195,22 @@ std::vector<gl_points_> index_sets() {
     while (speck.size() < 2500)
         speck.push_back({u(rng) * 1e-20f, u(rng) * 1e-20f, 0});
     sets.push_back(speck);
+    // Magnitudes over fifty decades, most of them on the axes: thin faces
+    // run along an axis across many bands, and the walks' margins there
+    // cover the bands near the axis.
+    std::uniform_real_distribution<float> decade(-50, 0);
+    auto value = [&] { return (u(rng) < 0 ? -1.0f : 1.0f) * std::pow(10.0f, decade(rng)); };
+    gl_points_ decades;
+    while (decades.size() < 4000)
+        decades.push_back({value(), value(), 0});
+    sets.push_back(decades);
+    // Half the points on the y axis but for 1e-30, half within 1e-3 of it:
+    // faces reach across the bands of the tiny offsets, with margins wider
+    // than those bands.
+    gl_points_ flat;
+    for (int k = 0; k < 2500; ++k)
+        flat.push_back({u(rng) * (k % 2 ? 1e-30f : 1e-3f), u(rng), 0});
+    sets.push_back(flat);
     return sets;
 }
 
@@ -348,5 +364,44 @@ TEST(FaceIndex, AnEdgeFromAFarPointBlocksAllAlong) {
             index.next_edge();
         }
         EXPECT_GT(blocked, 200);
+    }
+}
+
+// Faces listed once per run of bands hold only that run's part of their
+// bounds: a face first met there must still be tested against both
+// segments whole. Edges of built faces against nearby points, as the search
+// asks, over small sets whose faces reach across many bands of tiny
+// offsets, with a third of the faces built.
+TEST(FaceIndex, FacesAcrossBandsBlockAnywhere) {
+    std::mt19937 rng(43);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (std::int32_t n : {60, 150, 400, 1000}) {
+        gl_points_ flat;
+        for (std::int32_t k = 0; k < n; ++k)
+            flat.push_back({u(rng) * (k % 2 ? 1e-30f : 1e-3f), u(rng), 0});
+        const built_mesh m = mesh_of(flat);
+        const auto& xy = m.grid->xy;
+        const auto last = static_cast<std::int32_t>(xy.size()) - 1;
+        std::uniform_int_distribution<std::int32_t> any(0, last);
+        int blocked = 0, queries = 0;
+        for (size_t count = 1; count <= m.faces.size(); count += 1 + m.faces.size() / 8) {
+            face_index index(*m.grid, m.faces, static_cast<std::int32_t>(xy.size()));
+            for (size_t t = 0; t < count; ++t)
+                index.add(static_cast<std::int32_t>(t));
+            for (int k = 0; k < 2000; ++k, ++queries) {
+                const front_triangle& f = m.faces[static_cast<size_t>(any(rng)) % count];
+                const std::int32_t from = f.corner[k % 3], to = f.corner[(k + 1) % 3];
+                const vector_2d &p = xy[from], &q = xy[to];
+                const std::int32_t near = k % 2 ? from : to;
+                const vector_2d& c = xy[std::clamp(near + (k % 41) - 20, 0, last)];
+                const bool expected = literal_free(xy, m.faces, count, p, c) &&
+                                      literal_free(xy, m.faces, count, q, c);
+                blocked += !expected;
+                ASSERT_EQ(index.segments_free(p, q, c), expected)
+                    << n << " points, " << count << " faces, query " << k;
+                if (k % 8 == 0) index.next_edge();
+            }
+        }
+        EXPECT_GT(blocked, queries / 10);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -71,5 +72,27 @@ TEST(PackedBounds, MeetingAgreesWithOverlapInSteps) {
                 EXPECT_EQ(meets[1] >> count, 0u);
             }
         }
+    }
+}
+
+// Two edges of one face may list it in one bucket with different bounds: the
+// entry that holds both is their common bounding box, step for step.
+TEST(PackedBounds, UnionIsTheBoxAroundBoth) {
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<int> step(0, 65535);
+    for (int k = 0; k < 10000; ++k) {
+        std::uint16_t a[4], b[4];
+        for (int lane = 0; lane < 4; lane += 2) {
+            for (std::uint16_t* v : {a, b}) {
+                const auto p = static_cast<std::uint16_t>(step(rng));
+                const auto q = static_cast<std::uint16_t>(step(rng));
+                v[lane] = std::min(p, q);
+                v[lane + 1] = std::max(p, q);
+            }
+        }
+        const std::uint64_t both =
+            union_steps(pack_steps(a[0], a[1], a[2], a[3]), pack_steps(b[0], b[1], b[2], b[3]));
+        EXPECT_EQ(both, pack_steps(std::min(a[0], b[0]), std::max(a[1], b[1]), std::min(a[2], b[2]),
+                                   std::max(a[3], b[3])));
     }
 }
