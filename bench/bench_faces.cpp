@@ -161,8 +161,9 @@ BENCHMARK_CAPTURE(faces, dense_square_far_point, dense_square_and_far_point)->Ap
 // as one point, so segments from it cross nothing there, and the margins of
 // segments and faces that reach it grow from the speck. The points over 600
 // decades fall mostly onto the axes: runs of them behind a wall are skipped
-// whole, but the thin faces along an axis pass through every band of its
-// decades, and a segment along it meets each of them again in every band.
+// whole, and the thin faces along an axis are listed once per band on its
+// rails. But the margins of segments along an axis cover dozens of the tiny
+// bands beside it, and a face near the axis is met again in each of them.
 BENCHMARK_CAPTURE(faces, uniform_1e20_row, uniform_and_1e20)->Apply(up_to_a_million);
 BENCHMARK_CAPTURE(faces, magnitudes_1e600, magnitudes_1e600)
     ->Arg(10'000)
