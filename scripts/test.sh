@@ -24,7 +24,11 @@ scripts/check-deb.sh "$(ls -t build/tessaline_*.deb | head -n 1)"
 
 # The options hold for the build too: it lists each program's tests by running it.
 # verify_asan_link_order=0 lets keep_loaded.so come before the sanitizer runtime.
-export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:verify_asan_link_order=0
+# intercept_tls_get_addr=0: the leak checker's record of dynamic TLS (Mesa's,
+# LLVM's) can hold a bogus block (seen as "DTLS 9 at 0x000000000c61-..."), and
+# its tracer then crashes at exit on every run of some GL tests. The threads'
+# static TLS is still scanned.
+export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:verify_asan_link_order=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizer/lsan.supp:print_suppressions=0"
 started=$(date +%s)
