@@ -502,14 +502,19 @@ bool face_index::crossing_query::seen(std::int32_t t) {
 }
 
 bool face_index::crossing_query::blocked_in_leaf(const bucket_node& b, const band_run* part) {
-    std::uint64_t limit[2], near[2]; // the segments' bounds in the bucket's steps
-    auto pack = [&](double x0, double x1, double y0, double y1) {
-        return pack_steps(steps_above(x1, b.x0, b.scale_x), steps_below(x0, b.x0, b.scale_x),
-                          steps_above(y1, b.y0, b.scale_y), steps_below(y0, b.y0, b.scale_y));
-    };
-    for (int k = 0; k < 2; ++k)
-        limit[k] = pack(segs_[k].x0, segs_[k].x1, segs_[k].y0, segs_[k].y1);
-    if (part) near[0] = near[1] = pack(part->x0, part->x1, part->y0, part->y1);
+    // The segments' bounds in the bucket's steps; on a rail, only their
+    // share of the part, where a crossing in this band lies.
+    std::uint64_t limit[2];
+    for (int k = 0; k < 2; ++k) {
+        const segment& sg = segs_[k];
+        const double x0 = part ? std::max(sg.x0, part->x0) : sg.x0;
+        const double x1 = part ? std::min(sg.x1, part->x1) : sg.x1;
+        const double y0 = part ? std::max(sg.y0, part->y0) : sg.y0;
+        const double y1 = part ? std::min(sg.y1, part->y1) : sg.y1;
+        limit[k] = pack_steps(steps_above(x1, b.x0, b.scale_x), steps_below(x0, b.x0, b.scale_x),
+                              steps_above(y1, b.y0, b.scale_y), steps_below(y0, b.y0, b.scale_y));
+    }
+    const bool on_rail = part != nullptr;
     const auto size = static_cast<std::int32_t>(b.faces.size());
     for (std::int32_t chunk = 0; chunk < size; chunk += 64) {
         // The boxes are tested without branches; most meet neither segment.
@@ -517,15 +522,7 @@ bool face_index::crossing_query::blocked_in_leaf(const bucket_node& b, const ban
         meeting(b.bounds.data() + chunk, std::min(64, size - chunk), limit, meets);
         for (int k = 0; k < 2; ++k)
             if (segs_[k].crosses_nothing) meets[k] = 0;
-        std::uint64_t any = meets[0] | meets[1];
-        if (part) {
-            // Only faces near the part are looked at here; those are tested
-            // against both segments whole, as the set of seen ones assumes.
-            std::uint64_t near_part[2];
-            meeting(b.bounds.data() + chunk, std::min(64, size - chunk), near, near_part);
-            any &= near_part[0];
-        }
-        for (std::uint64_t left = any; left != 0; left &= left - 1) {
+        for (std::uint64_t left = meets[0] | meets[1]; left != 0; left &= left - 1) {
             const int k = std::countr_zero(left);
             const std::int32_t t = b.faces[chunk + k];
             // A triangle seen once has been tested against both segments
@@ -533,7 +530,6 @@ bool face_index::crossing_query::blocked_in_leaf(const bucket_node& b, const ban
             // those it was not tested against. On a rail the box is that of
             // one edge's part, so it is tested against both.
             if (seen(t)) continue;
-            const bool on_rail = part != nullptr;
             if (((on_rail || (meets[0] >> k & 1)) && crosses(t, 0)) ||
                 ((on_rail || (meets[1] >> k & 1)) && crosses(t, 1)))
                 return remember_blocker(t);
