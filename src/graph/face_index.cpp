@@ -374,9 +374,6 @@ class face_index::crossing_query {
         generation_ = static_cast<std::uint64_t>(ix_.seen_generation_) << 32;
     }
 
-    // Whether a remembered blocker blocks either segment; it moves to the
-    // front.
-    bool blocked_by_blocker();
     // Whether a face with an edge from a far point blocks: tested whole
     // where a segment starts at a point not lost against that far point.
     bool blocked_by_far_start();
@@ -450,14 +447,19 @@ class face_index::crossing_query {
     std::int32_t first_leaves_[3] = {-1, -1, -1};
 };
 
-bool face_index::crossing_query::blocked_by_blocker() {
+bool face_index::blocked_by_blocker(const vector_2d& p, const vector_2d& q, const vector_2d& c) {
     // Triangles that blocked this edge's earlier candidates block most of
     // the later ones as well: all the points behind a wall at the edge.
-    for (std::int32_t k = 0; k < ix_.blocker_count_; ++k) {
-        const std::int32_t t = ix_.blockers_[k];
-        if (crosses(t, 0) || crosses(t, 1)) {
-            std::rotate(ix_.blockers_, ix_.blockers_ + k, ix_.blockers_ + k + 1);
-            ++ix_.blocked_tests_;
+    // Tested before a query is set up, which most of these candidates then
+    // do not need. (A segment that sees every point as one crosses nothing
+    // here either: its side products are all zero.)
+    const double cx = c.x, cy = c.y;
+    for (std::int32_t k = 0; k < blocker_count_; ++k) {
+        const std::int32_t* corner = front_[blockers_[k]].corner;
+        if (segment_crosses_triangle(xy_.data(), corner, p, cx - p.x, cy - p.y) ||
+            segment_crosses_triangle(xy_.data(), corner, q, cx - q.x, cy - q.y)) {
+            std::rotate(blockers_, blockers_ + k, blockers_ + k + 1);
+            ++blocked_tests_;
             return true;
         }
     }
@@ -625,9 +627,9 @@ bool face_index::crossing_query::under_segments(Tree&& tree, Rail&& rail) const 
 }
 
 bool face_index::segments_free(const vector_2d& p, const vector_2d& q, const vector_2d& c) {
+    if (blocked_by_blocker(p, q, c)) return false;
     crossing_query query(*this, p, q, c);
-    if (query.blocked_by_blocker() || query.blocked_at_ends() || query.blocked_by_far_start())
-        return false;
+    if (query.blocked_at_ends() || query.blocked_by_far_start()) return false;
     return !query.under_segments([&](std::int32_t node) { return query.blocked_in_tree(node); },
                                  [&](std::int32_t cell, const band_run& run) {
                                      return query.blocked_in_leaf(buckets_[cell], &run);
@@ -645,16 +647,22 @@ std::int32_t face_index::leaf_under(const vector_2d& v) const {
     return node;
 }
 
-bool face_index::box_blocked(const float* b, const vector_2d& p, const vector_2d& q) const {
-    // Every point C of the box is blocked when one edge of a blocker crosses
-    // A -> C for every C in it, A one end of the searched edge.
-    for (const vector_2d* end : {&p, &q})
-        for (std::int32_t k = 0; k < blocker_count_; ++k) {
-            const std::int32_t* corner = front_[blockers_[k]].corner;
+bool face_index::box_blocked(const float* b, const vector_2d& p, const vector_2d& q) {
+    // Every point C of the box is blocked when one edge of a built face
+    // crosses A -> C for every C in it, A one end of the searched edge; the
+    // faces tried are the blockers, after the edge that blocked the last box.
+    auto blocks = [&](std::int32_t t, int j, bool from_q) {
+        const std::int32_t* corner = front_[t].corner;
+        return box_crosses_edge(b, from_q ? q : p, xy_[corner[j]], xy_[corner[j == 2 ? 0 : j + 1]]);
+    };
+    if (box_hint_.t >= 0 && blocks(box_hint_.t, box_hint_.edge, box_hint_.from_q)) return true;
+    for (bool from_q : {false, true})
+        for (std::int32_t k = 0; k < blocker_count_; ++k)
             for (int j = 0; j < 3; ++j)
-                if (box_crosses_edge(b, *end, xy_[corner[j]], xy_[corner[j == 2 ? 0 : j + 1]]))
+                if (blocks(blockers_[k], j, from_q)) {
+                    box_hint_ = {blockers_[k], j, from_q};
                     return true;
-        }
+                }
     return false;
 }
 

@@ -26,7 +26,7 @@ class face_index {
     // candidate are remembered: they block most of the edge's later ones.
     bool segments_free(const vector_2d& p, const vector_2d& q, const vector_2d& c);
     // Whether a remembered blocker blocks every point within the bounds.
-    bool box_blocked(const float* bounds, const vector_2d& p, const vector_2d& q) const;
+    bool box_blocked(const float* bounds, const vector_2d& p, const vector_2d& q);
     // Past this many blocked candidates the edge looks out from behind a wall,
     // and whole cells and point groups are checked against its blockers first.
     bool walled_in() const { return blocked_tests_ >= walled_in_after; }
@@ -34,6 +34,7 @@ class face_index {
     void next_edge() {
         blocker_count_ = 0;
         blocked_tests_ = 0;
+        box_hint_ = {};
     }
 
   private:
@@ -69,6 +70,9 @@ class face_index {
     static constexpr std::int32_t walled_in_after = 32;
 
     class crossing_query;
+
+    // Whether a remembered blocker blocks P-C or Q-C; it moves to the front.
+    bool blocked_by_blocker(const vector_2d& p, const vector_2d& q, const vector_2d& c);
 
     // Faces whose edge runs across many bands of one axis within a band of
     // the other are listed once per run, in a block of 2^k bands (k the
@@ -155,6 +159,14 @@ class face_index {
     std::int32_t blockers_[max_blockers] = {};
     std::int32_t blocker_count_ = 0;
     std::int32_t blocked_tests_ = 0;
+    // The edge of a built face that blocked the last blocked box, and the
+    // end of the searched edge it blocked it from: the next boxes mostly lie
+    // in the same shadow.
+    struct box_blocker {
+        std::int32_t t = -1;
+        int edge = 0;
+        bool from_q = false;
+    } box_hint_;
 };
 
 } // namespace tessaline::faces
