@@ -1,6 +1,6 @@
 #include "candidate_search.h"
 
-#include "ring_walk.h"
+#include "search_walk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,7 @@ class candidate_search::edge_search {
             settle_round();
             return best_distance_;
         };
-        walk_rings(grid_, edge_, std::numeric_limits<int>::max(), scan, skip, end_round);
+        walk_sides(grid_, edge_, std::numeric_limits<int>::max(), scan, skip, end_round);
         return best_;
     }
 

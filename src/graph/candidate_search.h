@@ -1,5 +1,5 @@
 // The builder's search for an edge's third point: the nearest free point on
-// its outer side, found over the grid's rings or taken from a helper's plan.
+// its outer side, found over the grid's cells or taken from a helper's plan.
 #pragma once
 
 #include "edge_plan.h"

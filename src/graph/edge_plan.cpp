@@ -1,7 +1,7 @@
 #include "edge_plan.h"
 
 #include "face_tolerances.h"
-#include "ring_walk.h"
+#include "search_walk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ struct queued {
     std::int32_t index;
 };
 
-// One edge's planning: the same rings, clearances and handout order as the
+// One edge's planning: the same walk, clearances and handout order as the
 // builder's search, without the crossing test.
 class edge_planner {
   public:
@@ -41,7 +41,7 @@ class edge_planner {
         auto end_round = [this](int round, double clearance) {
             return close_round(round, clearance);
         };
-        plan_.exhausted = walk_rings(grid_, edge_, max_planned_rounds, scan, skip, end_round) ==
+        plan_.exhausted = walk_sides(grid_, edge_, max_planned_rounds, scan, skip, end_round) ==
                           walk_end::exhausted;
         plan_.usable = true;
     }

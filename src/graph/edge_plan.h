@@ -30,7 +30,7 @@ struct edge_plan {
     planned_candidate candidates[max_planned_rounds * planned_per_round];
 };
 
-// Plans edge from -> to over the grid's rings. A round keeps its nearest few
+// Plans edge from -> to over the grid's cells. A round keeps its nearest few
 // below a cap, the third nearest point found before it, which is as far as
 // the builder is expected to go; rounds go on until that point would end the
 // search.

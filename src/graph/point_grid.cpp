@@ -347,17 +347,17 @@ cell_range point_grid::outside_region(const edge_frame& edge) const {
             std::min(rows - 1, hi.second + 1)};
 }
 
-double point_grid::clearance(double x, double y, const cell_range& a) const {
+std::array<double, 4> point_grid::clearances(double x, double y, const cell_range& a,
+                                             const cell_range& reach) const {
     // A point left of column c0 lies below its edge, one right of c1 at or
     // past the next; nothing lies beyond the outer bands.
     const std::vector<double>& col_edges = col_band.edges();
     const std::vector<double>& row_edges = row_band.edges();
-    double d = INFINITY;
-    if (a.c0 > 0) d = std::min(d, x - col_edges[a.c0]);
-    if (a.r0 > 0) d = std::min(d, y - row_edges[a.r0]);
-    if (a.c1 < cols - 1) d = std::min(d, col_edges[a.c1 + 1] - x);
-    if (a.r1 < rows - 1) d = std::min(d, row_edges[a.r1 + 1] - y);
-    return d * (1 - face_tolerance::distance_rounding);
+    constexpr double shrink = 1 - face_tolerance::distance_rounding;
+    return {a.c0 > std::max(0, reach.c0) ? (x - col_edges[a.c0]) * shrink : INFINITY,
+            a.c1 < std::min(cols - 1, reach.c1) ? (col_edges[a.c1 + 1] - x) * shrink : INFINITY,
+            a.r0 > std::max(0, reach.r0) ? (y - row_edges[a.r0]) * shrink : INFINITY,
+            a.r1 < std::min(rows - 1, reach.r1) ? (row_edges[a.r1 + 1] - y) * shrink : INFINITY};
 }
 
 } // namespace tessaline::faces

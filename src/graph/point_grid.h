@@ -88,22 +88,33 @@ class point_grid {
     // The cells that can hold a candidate of the edge: those under the piece
     // of the hull on its outer side, one cell wider on each side.
     cell_range outside_region(const edge_frame& edge) const;
-    // Lower bound for the distance from (x, y) to any point outside the
-    // cells, as the distances are computed; infinite when none is.
-    double clearance(double x, double y, const cell_range& area) const;
-
-    // The next ring of cells around the area, limited to the cells in reach
-    // that can hold a candidate; then the area grows by the ring.
-    // scan_cell(col, row) visits a cell; skip_block(bounds) may pass over a
-    // block of row_block cells along a row or column whole, given the
-    // bounds of its points: an edge whose midpoint lies far from the points
-    // looks at the blocks of a ring, not at its every cell. Empty blocks are
-    // passed over anyway.
+    // The sides of an area: its first and last column, its first and last row.
+    enum class side { left, right, bottom, top };
+    // For each side, a lower bound for the distance from (x, y) to any point
+    // in a cell of reach beyond it, as the distances are computed; infinite
+    // where no such cell is.
+    std::array<double, 4> clearances(double x, double y, const cell_range& area,
+                                     const cell_range& reach) const;
+    // The column or row next to one side of the area, limited to the cells in
+    // reach; then the area grows by it. scan_cell(col, row) visits a cell;
+    // skip_block(bounds) may pass over a block of row_block cells along a
+    // row or column whole, given the bounds of its points: an edge whose
+    // midpoint lies far from the points looks at the blocks of a side, not
+    // at its every cell. Empty blocks are passed over anyway.
     template <class ScanCell, class SkipBlock>
-    void scan_next_ring(cell_range& area, const cell_range& reach, ScanCell& scan_cell,
+    void scan_next_side(cell_range& area, const cell_range& reach, side s, ScanCell& scan_cell,
                         SkipBlock& skip_block) const;
 
   private:
+    // Cells col_lo..col_hi of a row, and row_lo..row_hi of a column, a block
+    // of row_block cells at a time.
+    template <class ScanCell, class SkipBlock>
+    void scan_row(std::int32_t row, std::int32_t col_lo, std::int32_t col_hi, ScanCell& scan_cell,
+                  SkipBlock& skip_block) const;
+    template <class ScanCell, class SkipBlock>
+    void scan_column(std::int32_t col, std::int32_t row_lo, std::int32_t row_hi,
+                     ScanCell& scan_cell, SkipBlock& skip_block) const;
+
     static constexpr std::int32_t row_block = 32;
     // Band refinement stops after this many layouts or at this many bands.
     static constexpr std::int32_t refine_rounds = 4;
@@ -126,52 +137,60 @@ class point_grid {
 };
 
 template <class ScanCell, class SkipBlock>
-void point_grid::scan_next_ring(cell_range& area, const cell_range& reach, ScanCell& scan_cell,
-                                SkipBlock& skip_block) const {
-    const std::int32_t nc = cols, nr = rows;
-    std::int32_t &c0 = area.c0, &c1 = area.c1, &r0 = area.r0, &r1 = area.r1;
-    const std::int32_t rc0 = reach.c0, rc1 = reach.c1, rr0 = reach.r0, rr1 = reach.r1;
-    const std::int32_t col_lo = std::max({c0 - 1, 0, rc0}),
-                       col_hi = std::min({c1 + 1, nc - 1, rc1});
-    auto scan_row = [&](std::int32_t row) {
-        for (std::int32_t col = col_lo; col <= col_hi;) {
-            const std::int32_t block = col / row_block;
-            const std::int32_t block_end = std::min(col_hi, (block + 1) * row_block - 1);
-            const float* b =
-                row_block_bounds[static_cast<size_t>(row) * row_block_count + block].data();
-            if (!(b[0] <= b[1]) || skip_block(b)) {
-                col = block_end + 1;
-                continue;
-            }
-            for (; col <= block_end; ++col)
-                scan_cell(col, row);
+void point_grid::scan_row(std::int32_t row, std::int32_t col_lo, std::int32_t col_hi,
+                          ScanCell& scan_cell, SkipBlock& skip_block) const {
+    for (std::int32_t col = col_lo; col <= col_hi;) {
+        const std::int32_t block = col / row_block;
+        const std::int32_t block_end = std::min(col_hi, (block + 1) * row_block - 1);
+        const float* b =
+            row_block_bounds[static_cast<size_t>(row) * row_block_count + block].data();
+        if (!(b[0] <= b[1]) || skip_block(b)) {
+            col = block_end + 1;
+            continue;
         }
-    };
-    auto scan_column = [&](std::int32_t col, std::int32_t row_lo, std::int32_t row_hi) {
-        if (row_lo > row_hi || cell_start[col * nr + row_hi + 1] == cell_start[col * nr + row_lo])
-            return;
-        for (std::int32_t row = row_lo; row <= row_hi;) {
-            const std::int32_t block = row / row_block;
-            const std::int32_t block_end = std::min(row_hi, (block + 1) * row_block - 1);
-            const float* b =
-                col_block_bounds[static_cast<size_t>(col) * col_block_count + block].data();
-            if (!(b[0] <= b[1]) || skip_block(b)) {
-                row = block_end + 1;
-                continue;
-            }
-            for (; row <= block_end; ++row)
-                scan_cell(col, row);
+        for (; col <= block_end; ++col)
+            scan_cell(col, row);
+    }
+}
+
+template <class ScanCell, class SkipBlock>
+void point_grid::scan_column(std::int32_t col, std::int32_t row_lo, std::int32_t row_hi,
+                             ScanCell& scan_cell, SkipBlock& skip_block) const {
+    if (row_lo > row_hi || cell_start[col * rows + row_hi + 1] == cell_start[col * rows + row_lo])
+        return;
+    for (std::int32_t row = row_lo; row <= row_hi;) {
+        const std::int32_t block = row / row_block;
+        const std::int32_t block_end = std::min(row_hi, (block + 1) * row_block - 1);
+        const float* b =
+            col_block_bounds[static_cast<size_t>(col) * col_block_count + block].data();
+        if (!(b[0] <= b[1]) || skip_block(b)) {
+            row = block_end + 1;
+            continue;
         }
-    };
-    if (r0 - 1 >= std::max(0, rr0)) scan_row(r0 - 1);
-    if (r1 + 1 <= std::min(nr - 1, rr1)) scan_row(r1 + 1);
-    const std::int32_t row_lo = std::max(r0, rr0), row_hi = std::min(r1, rr1);
-    if (c0 - 1 >= std::max(0, rc0)) scan_column(c0 - 1, row_lo, row_hi);
-    if (c1 + 1 <= std::min(nc - 1, rc1)) scan_column(c1 + 1, row_lo, row_hi);
-    c0 = std::max(c0 - 1, 0);
-    r0 = std::max(r0 - 1, 0);
-    c1 = std::min(c1 + 1, nc - 1);
-    r1 = std::min(r1 + 1, nr - 1);
+        for (; row <= block_end; ++row)
+            scan_cell(col, row);
+    }
+}
+
+template <class ScanCell, class SkipBlock>
+void point_grid::scan_next_side(cell_range& area, const cell_range& reach, side s,
+                                ScanCell& scan_cell, SkipBlock& skip_block) const {
+    const std::int32_t col_lo = std::max(area.c0, reach.c0), col_hi = std::min(area.c1, reach.c1);
+    const std::int32_t row_lo = std::max(area.r0, reach.r0), row_hi = std::min(area.r1, reach.r1);
+    switch (s) {
+    case side::left:
+        scan_column(--area.c0, row_lo, row_hi, scan_cell, skip_block);
+        break;
+    case side::right:
+        scan_column(++area.c1, row_lo, row_hi, scan_cell, skip_block);
+        break;
+    case side::bottom:
+        scan_row(--area.r0, col_lo, col_hi, scan_cell, skip_block);
+        break;
+    case side::top:
+        scan_row(++area.r1, col_lo, col_hi, scan_cell, skip_block);
+        break;
+    }
 }
 
 } // namespace tessaline::faces

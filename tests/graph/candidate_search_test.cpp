@@ -32,9 +32,16 @@ std::vector<gl_points_> search_sets(std::int32_t n) {
     crowded.push_back({0, -3, 0});
     for (int k = 0; k < 100; ++k) // points at one place
         crowded.push_back({0.0005f, 0.0005f, 0});
+    // Two thin arms crossing, as heavy tails make them: bands wide along an
+    // arm and narrow across it, so cells far longer one way than the other.
+    gl_points_ cross = seeded::make_points(seeded::spread::uniform, n, 7);
+    for (size_t k = 0; k < cross.size(); ++k)
+        cross[k] = k % 2 ? gl_point{cross[k].x, cross[k].y * 1e-4f, 0}
+                         : gl_point{cross[k].x * 1e-4f, cross[k].y, 0};
+    // The arms come last.
     return {seeded::make_points(seeded::spread::uniform, n, 4),
             seeded::make_points(seeded::spread::thin_ring, n, 5),
-            seeded::make_points(seeded::spread::clustered, n, 6), crowded};
+            seeded::make_points(seeded::spread::clustered, n, 6), crowded, cross};
 }
 
 // A front grown part of the way: the first share of the full mesh's faces,
@@ -108,7 +115,8 @@ TEST(CandidateSearch, FindsTheNearestFreePointOnTheOuterSide) {
 // (from its second or third corner to its first) must find its remaining
 // corner, and a plan of either edge must decide as the search or fall short.
 TEST(CandidateSearch, ReplaysTheBuilderAndPlansAgree) {
-    for (const gl_points_& pts : search_sets(4000)) {
+    const std::vector<gl_points_> sets = search_sets(4000);
+    for (const gl_points_& pts : sets) {
         const built_mesh m = mesh_of(pts);
         const point_grid& g = *m.grid;
         face_index index(g, m.faces, static_cast<std::int32_t>(pts.size()));
@@ -137,6 +145,10 @@ TEST(CandidateSearch, ReplaysTheBuilderAndPlansAgree) {
             ASSERT_TRUE(rebuilt) << "face " << t;
             index.add(static_cast<std::int32_t>(t));
         }
-        EXPECT_GT(decided, edges / 2);
+        // Along thin arms most edges look out from behind walls of faces,
+        // past the few candidates a plan holds.
+        if (&pts != &sets.back()) {
+            EXPECT_GT(decided, edges / 2);
+        }
     }
 }

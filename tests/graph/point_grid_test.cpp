@@ -148,7 +148,8 @@ TEST(PointGrid, NoPointOutsideTheAreaIsNearerThanItsClearance) {
             const std::int32_t d = grow(rng);
             const cell_range area{std::max(0, col - d), std::min(g->cols - 1, col + d),
                                   std::max(0, row - d), std::min(g->rows - 1, row + d)};
-            const double clearance = g->clearance(x, y, area);
+            const auto sides = g->clearances(x, y, area, {0, g->cols - 1, 0, g->rows - 1});
+            const double clearance = *std::min_element(sides.begin(), sides.end());
             for (const vector_2d& v : g->xy) {
                 const auto [c, r] = g->cell_of(v.x, v.y);
                 if (c >= area.c0 && c <= area.c1 && r >= area.r0 && r <= area.r1) continue;
