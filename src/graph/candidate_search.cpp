@@ -20,15 +20,17 @@ class candidate_search::edge_search {
           best_distance_(owner.grid_.far_distance) {}
 
     std::int32_t run() {
-        s_.round_candidates_.clear();
-        s_.round_nodes_.clear();
+        s_.candidates_.clear();
+        s_.nodes_.clear();
         auto scan = [this](std::int32_t col, std::int32_t row) { scan_cell(col, row); };
         auto skip = [this](const float* bounds) { return skip_block(bounds); };
-        auto end_round = [this](int, double) {
-            settle_round();
+        auto end_round = [this](int, double clearance) {
+            settle(clearance);
             return best_distance_;
         };
-        walk_sides(grid_, edge_, std::numeric_limits<int>::max(), scan, skip, end_round);
+        if (walk_sides(grid_, edge_, std::numeric_limits<int>::max(), scan, skip, end_round) !=
+            walk_end::settled)
+            settle(INFINITY); // every cell that can hold a candidate was searched
         return best_;
     }
 
@@ -66,9 +68,13 @@ class candidate_search::edge_search {
     void scan_cell(std::int32_t col, std::int32_t row);
     bool skip_block(const float* bounds) const;
     bool try_candidate(const queued& c);
-    void settle_round();
-    void settle_points();
-    void settle_points_and_nodes();
+    // Tests the candidates found so far nearest first, as long as no point
+    // outside the searched cells can come before them: those nearer than
+    // the clearance. The others wait for later rounds, which may find nearer
+    // ones: a cell long along a thin arm holds points far past the distance
+    // the search settles at.
+    void settle(double clearance);
+    void expand(const queued& node);
 
     candidate_search& s_;
     const point_grid& grid_;
@@ -77,10 +83,13 @@ class candidate_search::edge_search {
     const std::pair<std::int32_t, std::int32_t> literal_start_;
     std::int32_t best_ = -1;
     double best_distance_;
-    // One round hands out candidates nearest first; testing in that order
-    // runs the crossing test only where it can decide the result.
-    std::uint32_t order_ = 0;
-    bool heap_mode_ = false; // candidates kept as a heap once a round has tree nodes
+    // Candidates are tested nearest first; in that order the crossing test
+    // runs only where it can decide the result.
+    std::uint32_t order_ = 0; // cells scanned
+    std::size_t heaped_ = 0;  // the candidates in heap order; scan_cell appends the rest
+    // Tests of points past the clearance while none is found (settle).
+    static constexpr int most_probes = 4;
+    int probes_left_ = most_probes;
 };
 
 void candidate_search::edge_search::offer_point(std::int32_t rank, std::uint32_t cell_order) {
@@ -89,10 +98,11 @@ void candidate_search::edge_search::offer_point(std::int32_t rank, std::uint32_t
     const double dx = cx - edge_.mx, dy = cy - edge_.my;
     const double d = std::sqrt(dx * dx + dy * dy);
     if (!beats_best(d, rank)) return;
-    auto& list = s_.round_candidates_;
+    auto& list = s_.candidates_;
     list.push_back(
         {d, static_cast<std::uint64_t>(cell_order) << 32 | static_cast<std::uint32_t>(rank), rank});
-    if (heap_mode_) std::push_heap(list.begin(), list.end(), later());
+    std::push_heap(list.begin(), list.end(), later());
+    heaped_ = list.size();
 }
 
 void candidate_search::edge_search::offer_node(std::int32_t node, std::uint32_t cell_order) {
@@ -100,8 +110,8 @@ void candidate_search::edge_search::offer_node(std::int32_t node, std::uint32_t 
     if (!edge_.may_be_outside(nd.bounds)) return;
     const double d = edge_.nearest(nd.bounds);
     if (!(d <= best_distance_)) return;
-    s_.round_nodes_.push_back({d, cell_order, node});
-    std::push_heap(s_.round_nodes_.begin(), s_.round_nodes_.end(), node_later);
+    s_.nodes_.push_back({d, cell_order, node});
+    std::push_heap(s_.nodes_.begin(), s_.nodes_.end(), node_later);
 }
 
 void candidate_search::edge_search::scan_cell(std::int32_t col, std::int32_t row) {
@@ -133,7 +143,7 @@ void candidate_search::edge_search::scan_cell(std::int32_t col, std::int32_t row
         out[kept] = {d, key | static_cast<std::uint32_t>(id), id};
         kept += (ax * (cy - py) - ay * (cx - px) > 0) & (d <= limit);
     }
-    s_.round_candidates_.insert(s_.round_candidates_.end(), out, out + kept);
+    s_.candidates_.insert(s_.candidates_.end(), out, out + kept);
 }
 
 // A block of cells that cannot hold a candidate before the best so far is
@@ -159,68 +169,58 @@ bool candidate_search::edge_search::try_candidate(const queued& c) {
     return true;
 }
 
-void candidate_search::edge_search::settle_round() {
-    if (s_.round_nodes_.empty())
-        settle_points();
-    else
-        settle_points_and_nodes();
-    s_.round_candidates_.clear();
-    s_.round_nodes_.clear();
-    order_ = 0;
-    heap_mode_ = false;
-}
-
-void candidate_search::edge_search::settle_points() {
-    // No crowded cell: the candidates came in handout order, and the first
-    // one is usually free, so a few minimum picks beat a heap.
-    auto& list = s_.round_candidates_;
-    for (int picks = 0; picks < 8 && !list.empty(); ++picks) {
-        size_t m = 0;
-        for (size_t k = 1; k < list.size(); ++k)
-            if (list[k].distance <= list[m].distance && before(list[k], list[m])) m = k;
-        if (!beats_best(list[m].distance, list[m].index) || try_candidate(list[m])) return;
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(m));
-    }
-    std::sort(list.begin(), list.end(),
-              [this](const queued& a, const queued& b) { return before(a, b); });
-    for (const queued& c : list)
-        if (!beats_best(c.distance, c.index) || try_candidate(c)) return;
-}
-
-void candidate_search::edge_search::settle_points_and_nodes() {
-    auto& points = s_.round_candidates_;
-    auto& nodes = s_.round_nodes_;
-    heap_mode_ = true;
-    std::make_heap(points.begin(), points.end(), later());
+void candidate_search::edge_search::settle(double clearance) {
+    auto& points = s_.candidates_;
+    auto& nodes = s_.nodes_;
     while (true) {
+        for (; heaped_ < points.size(); ++heaped_)
+            std::push_heap(points.begin(),
+                           points.begin() + static_cast<std::ptrdiff_t>(heaped_) + 1, later());
+        // A node of a crowded cell's tree is opened before points as far as
+        // its nearest bound: it may hold one that comes first.
         const double node_distance = nodes.empty() ? INFINITY : nodes.front().distance;
-        if (!points.empty() && points.front().distance < node_distance) {
+        const bool point_next = !points.empty() && points.front().distance < node_distance;
+        if (!point_next && nodes.empty()) return;
+        const double next = point_next ? points.front().distance : node_distance;
+        // What lies past the clearance waits for the rounds that may find
+        // nearer points; but while none is found, a few probes go past it:
+        // a point found early, even if not the nearest, lets the walk pass
+        // over the cells beyond it.
+        const bool beyond = !(next < clearance);
+        if (beyond && (best_ >= 0 || probes_left_ == 0)) return;
+        if (point_next) {
+            const queued c = points.front();
+            if (!beats_best(c.distance, c.index)) return;
             std::pop_heap(points.begin(), points.end(), later());
-            const queued c = points.back();
             points.pop_back();
-            if (!beats_best(c.distance, c.index) || try_candidate(c)) return;
+            heaped_ = points.size();
+            if (beyond) --probes_left_;
+            if (try_candidate(c)) return;
             continue;
         }
-        if (nodes.empty()) return;
+        if (!(node_distance <= best_distance_)) return;
         std::pop_heap(nodes.begin(), nodes.end(), node_later);
-        const queued nq = nodes.back();
+        const queued node = nodes.back();
         nodes.pop_back();
-        if (!(nq.distance <= best_distance_)) return;
-        const auto cell_order = static_cast<std::uint32_t>(nq.key);
-        const point_node& nd = grid_.nodes[nq.index];
-        if (faces_.walled_in() && faces_.box_blocked(nd.bounds, edge_.p, edge_.q)) continue;
-        const std::int32_t* ranks = grid_.node_ranks.data();
-        if (nd.first_child >= 0) {
-            for (std::int32_t k = 0; k < nd.child_count; ++k)
-                offer_node(nd.first_child + k, cell_order);
-        } else if (nd.same_xy) {
-            // Points at one place are all free or all blocked: the first
-            // handed out stands for them all.
-            offer_point(*std::min_element(ranks + nd.begin, ranks + nd.end), cell_order);
-        } else {
-            for (std::int32_t k = nd.begin; k < nd.end; ++k)
-                offer_point(ranks[k], cell_order);
-        }
+        expand(node);
+    }
+}
+
+void candidate_search::edge_search::expand(const queued& node) {
+    const auto cell_order = static_cast<std::uint32_t>(node.key);
+    const point_node& nd = grid_.nodes[node.index];
+    if (faces_.walled_in() && faces_.box_blocked(nd.bounds, edge_.p, edge_.q)) return;
+    const std::int32_t* ranks = grid_.node_ranks.data();
+    if (nd.first_child >= 0) {
+        for (std::int32_t k = 0; k < nd.child_count; ++k)
+            offer_node(nd.first_child + k, cell_order);
+    } else if (nd.same_xy) {
+        // Points at one place are all free or all blocked: the first handed
+        // out stands for them all.
+        offer_point(*std::min_element(ranks + nd.begin, ranks + nd.end), cell_order);
+    } else {
+        for (std::int32_t k = nd.begin; k < nd.end; ++k)
+            offer_point(ranks[k], cell_order);
     }
 }
 

@@ -31,20 +31,20 @@ class candidate_search {
     // distance from the edge's midpoint.
     struct queued {
         double distance;
-        std::uint64_t key; // handout order: cell order in the round, then rank
+        std::uint64_t key; // handout order: cell order, then rank
         std::int32_t index;
     };
     struct tested_point {
         std::int32_t index;
         bool free;
     };
-    // One edge's search: its best point so far and the round being settled.
+    // One edge's search: its best point so far and the candidates waiting.
     class edge_search;
 
     const point_grid& grid_;
     face_index& faces_;
-    std::vector<queued> round_candidates_, round_nodes_; // heaps of one round
-    std::vector<queued> scan_buffer_;                    // one cell's points
+    std::vector<queued> candidates_, nodes_; // heaps of one edge's search
+    std::vector<queued> scan_buffer_;        // one cell's points
     // Points a plan tested before it fell short, for the search that follows;
     // the faces have not changed since.
     tested_point tested_[max_planned_rounds * planned_per_round];

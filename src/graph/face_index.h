@@ -67,7 +67,9 @@ class face_index {
     };
     static constexpr std::size_t most_far_starts = 16;
     static constexpr std::int32_t max_blockers = 8;
-    static constexpr std::int32_t walled_in_after = 32;
+    // The search tests the nearest candidates only, so a few blocked ones
+    // already mark an edge behind a wall.
+    static constexpr std::int32_t walled_in_after = 8;
 
     class crossing_query;
 
