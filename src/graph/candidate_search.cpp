@@ -74,6 +74,7 @@ class candidate_search::edge_search {
     // ones: a cell long along a thin arm holds points far past the distance
     // the search settles at.
     void settle(double clearance);
+    // Opens a node of a crowded cell's tree: its children, or its points.
     void expand(const queued& node);
 
     candidate_search& s_;

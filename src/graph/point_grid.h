@@ -95,8 +95,9 @@ class point_grid {
     // where no such cell is.
     std::array<double, 4> clearances(double x, double y, const cell_range& area,
                                      const cell_range& reach) const;
-    // The column or row next to one side of the area, limited to the cells in
-    // reach; then the area grows by it. scan_cell(col, row) visits a cell;
+    // The column or row next to one side of the area (which must have one
+    // there), limited to the cells in reach; then the area grows by it.
+    // scan_cell(col, row) visits a cell;
     // skip_block(bounds) may pass over a block of row_block cells along a
     // row or column whole, given the bounds of its points: an edge whose
     // midpoint lies far from the points looks at the blocks of a side, not
