@@ -107,14 +107,11 @@ class point_grid {
                         SkipBlock& skip_block) const;
 
   private:
-    // Cells col_lo..col_hi of a row, and row_lo..row_hi of a column, a block
-    // of row_block cells at a time.
+    // Cells lo..hi of a row (or of a column), a block of row_block cells at a
+    // time.
     template <class ScanCell, class SkipBlock>
-    void scan_row(std::int32_t row, std::int32_t col_lo, std::int32_t col_hi, ScanCell& scan_cell,
-                  SkipBlock& skip_block) const;
-    template <class ScanCell, class SkipBlock>
-    void scan_column(std::int32_t col, std::int32_t row_lo, std::int32_t row_hi,
-                     ScanCell& scan_cell, SkipBlock& skip_block) const;
+    void scan_line(bool row, std::int32_t line, std::int32_t lo, std::int32_t hi,
+                   ScanCell& scan_cell, SkipBlock& skip_block) const;
 
     static constexpr std::int32_t row_block = 32;
     // Band refinement stops after this many layouts or at this many bands.
@@ -138,38 +135,23 @@ class point_grid {
 };
 
 template <class ScanCell, class SkipBlock>
-void point_grid::scan_row(std::int32_t row, std::int32_t col_lo, std::int32_t col_hi,
-                          ScanCell& scan_cell, SkipBlock& skip_block) const {
-    for (std::int32_t col = col_lo; col <= col_hi;) {
-        const std::int32_t block = col / row_block;
-        const std::int32_t block_end = std::min(col_hi, (block + 1) * row_block - 1);
-        const float* b =
-            row_block_bounds[static_cast<size_t>(row) * row_block_count + block].data();
-        if (!(b[0] <= b[1]) || skip_block(b)) {
-            col = block_end + 1;
-            continue;
-        }
-        for (; col <= block_end; ++col)
-            scan_cell(col, row);
-    }
-}
-
-template <class ScanCell, class SkipBlock>
-void point_grid::scan_column(std::int32_t col, std::int32_t row_lo, std::int32_t row_hi,
-                             ScanCell& scan_cell, SkipBlock& skip_block) const {
-    if (row_lo > row_hi || cell_start[col * rows + row_hi + 1] == cell_start[col * rows + row_lo])
+void point_grid::scan_line(bool row, std::int32_t line, std::int32_t lo, std::int32_t hi,
+                           ScanCell& scan_cell, SkipBlock& skip_block) const {
+    // A column without points in lo..hi is passed over at once.
+    if (!row && (lo > hi || cell_start[line * rows + hi + 1] == cell_start[line * rows + lo]))
         return;
-    for (std::int32_t row = row_lo; row <= row_hi;) {
-        const std::int32_t block = row / row_block;
-        const std::int32_t block_end = std::min(row_hi, (block + 1) * row_block - 1);
-        const float* b =
-            col_block_bounds[static_cast<size_t>(col) * col_block_count + block].data();
+    const auto& block_bounds = row ? row_block_bounds : col_block_bounds;
+    const std::int32_t block_count = row ? row_block_count : col_block_count;
+    for (std::int32_t k = lo; k <= hi;) {
+        const std::int32_t block = k / row_block;
+        const std::int32_t block_end = std::min(hi, (block + 1) * row_block - 1);
+        const float* b = block_bounds[static_cast<size_t>(line) * block_count + block].data();
         if (!(b[0] <= b[1]) || skip_block(b)) {
-            row = block_end + 1;
+            k = block_end + 1;
             continue;
         }
-        for (; row <= block_end; ++row)
-            scan_cell(col, row);
+        for (; k <= block_end; ++k)
+            row ? scan_cell(k, line) : scan_cell(line, k);
     }
 }
 
@@ -180,16 +162,16 @@ void point_grid::scan_next_side(cell_range& area, const cell_range& reach, side 
     const std::int32_t row_lo = std::max(area.r0, reach.r0), row_hi = std::min(area.r1, reach.r1);
     switch (s) {
     case side::left:
-        scan_column(--area.c0, row_lo, row_hi, scan_cell, skip_block);
+        scan_line(false, --area.c0, row_lo, row_hi, scan_cell, skip_block);
         break;
     case side::right:
-        scan_column(++area.c1, row_lo, row_hi, scan_cell, skip_block);
+        scan_line(false, ++area.c1, row_lo, row_hi, scan_cell, skip_block);
         break;
     case side::bottom:
-        scan_row(--area.r0, col_lo, col_hi, scan_cell, skip_block);
+        scan_line(true, --area.r0, col_lo, col_hi, scan_cell, skip_block);
         break;
     case side::top:
-        scan_row(++area.r1, col_lo, col_hi, scan_cell, skip_block);
+        scan_line(true, ++area.r1, col_lo, col_hi, scan_cell, skip_block);
         break;
     }
 }
