@@ -155,7 +155,7 @@ void a_million(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(faces, gaussian, gaussian_points)->Apply(a_million);
 // Heavy tails lay thin arms of points along both axes: their cells are long
 // along an arm and narrow across it, and edges along an arm look out past
-// walls of faces. Most of the time goes to the first 100k faces, there.
+// walls of faces. A quarter of the time goes to the first 100k of 2M faces.
 BENCHMARK_CAPTURE(faces, cauchy, cauchy_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, thin_ring, thin_ring_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, uniform_far_point, uniform_and_far_point)->Apply(a_million);
