@@ -166,6 +166,17 @@ TEST(FaceGeometry, SegmentMeetsEveryRectangleItPasses) {
 
 namespace {
 
+// Half the points on the y axis but for 1e-30, half within 1e-3 of it: faces
+// reach across the bands of the tiny offsets, with margins wider than those
+// bands.
+gl_points_ beside_the_y_axis(std::int32_t n, std::mt19937& rng) {
+    std::uniform_real_distribution<float> u(-1, 1);
+    gl_points_ flat;
+    for (std::int32_t k = 0; k < n; ++k)
+        flat.push_back({u(rng) * (k % 2 ? 1e-30f : 1e-3f), u(rng), 0});
+    return flat;
+}
+
 // Sets whose meshes fill buckets evenly, crowd them, stretch a fan of long
 // faces over the extent, or run faces along many bands.
 std::vector<gl_points_> index_sets() {
@@ -204,13 +215,7 @@ std::vector<gl_points_> index_sets() {
     while (decades.size() < 4000)
         decades.push_back({value(), value(), 0});
     sets.push_back(decades);
-    // Half the points on the y axis but for 1e-30, half within 1e-3 of it:
-    // faces reach across the bands of the tiny offsets, with margins wider
-    // than those bands.
-    gl_points_ flat;
-    for (int k = 0; k < 2500; ++k)
-        flat.push_back({u(rng) * (k % 2 ? 1e-30f : 1e-3f), u(rng), 0});
-    sets.push_back(flat);
+    sets.push_back(beside_the_y_axis(2500, rng));
     return sets;
 }
 
@@ -374,12 +379,8 @@ TEST(FaceIndex, AnEdgeFromAFarPointBlocksAllAlong) {
 // offsets, with a third of the faces built.
 TEST(FaceIndex, FacesAcrossBandsBlockAnywhere) {
     std::mt19937 rng(43);
-    std::uniform_real_distribution<float> u(-1, 1);
     for (std::int32_t n : {60, 150, 400, 1000}) {
-        gl_points_ flat;
-        for (std::int32_t k = 0; k < n; ++k)
-            flat.push_back({u(rng) * (k % 2 ? 1e-30f : 1e-3f), u(rng), 0});
-        const built_mesh m = mesh_of(flat);
+        const built_mesh m = mesh_of(beside_the_y_axis(n, rng));
         const auto& xy = m.grid->xy;
         const auto last = static_cast<std::int32_t>(xy.size()) - 1;
         std::uniform_int_distribution<std::int32_t> any(0, last);
