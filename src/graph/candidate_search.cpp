@@ -74,6 +74,12 @@ class candidate_search::edge_search {
     // ones: a cell long along a thin arm holds points far past the distance
     // the search settles at.
     void settle(double clearance);
+    // Points scanned since the last call, and waiting ones the clearance has
+    // passed, enter the heap; the others wait unordered behind it. Most never
+    // come near enough to be tested, and a heap would order them all.
+    void admit(double clearance);
+    // Removes candidate k, of the heap or of those waiting.
+    queued take(std::size_t k);
     // Opens a node of a crowded cell's tree: its children, or its points.
     void expand(const queued& node);
 
@@ -87,7 +93,10 @@ class candidate_search::edge_search {
     // Candidates are tested nearest first; in that order the crossing test
     // runs only where it can decide the result.
     std::uint32_t order_ = 0; // cells scanned
-    std::size_t heaped_ = 0;  // the candidates in heap order; scan_cell appends the rest
+    // candidates_: the heap up to heaped_, then those waiting up to
+    // waiting_end_, then those scan_cell appended since.
+    std::size_t heaped_ = 0, waiting_end_ = 0;
+    double waiting_min_ = INFINITY; // no waiting candidate is nearer
     // Tests of points past the clearance while none is found (settle).
     static constexpr int most_probes = 4;
     int probes_left_ = most_probes;
@@ -99,11 +108,8 @@ void candidate_search::edge_search::offer_point(std::int32_t rank, std::uint32_t
     const double dx = cx - edge_.mx, dy = cy - edge_.my;
     const double d = std::sqrt(dx * dx + dy * dy);
     if (!beats_best(d, rank)) return;
-    auto& list = s_.candidates_;
-    list.push_back(
+    s_.candidates_.push_back(
         {d, static_cast<std::uint64_t>(cell_order) << 32 | static_cast<std::uint32_t>(rank), rank});
-    std::push_heap(list.begin(), list.end(), later());
-    heaped_ = list.size();
 }
 
 void candidate_search::edge_search::offer_node(std::int32_t node, std::uint32_t cell_order) {
@@ -170,19 +176,60 @@ bool candidate_search::edge_search::try_candidate(const queued& c) {
     return true;
 }
 
+void candidate_search::edge_search::admit(double clearance) {
+    auto& points = s_.candidates_;
+    // Those waiting are looked at again only once the clearance has passed
+    // the nearest of them.
+    const bool again = waiting_min_ < clearance;
+    double nearest = again ? INFINITY : waiting_min_;
+    for (std::size_t k = again ? heaped_ : waiting_end_; k < points.size(); ++k) {
+        const queued c = points[k];
+        if (c.distance < clearance) {
+            points[k] = points[heaped_];
+            points[heaped_++] = c;
+            std::push_heap(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(heaped_),
+                           later());
+        } else {
+            nearest = std::min(nearest, c.distance);
+        }
+    }
+    waiting_end_ = points.size();
+    waiting_min_ = nearest;
+}
+
+candidate_search::queued candidate_search::edge_search::take(std::size_t k) {
+    auto& points = s_.candidates_;
+    const auto heap_end = points.begin() + static_cast<std::ptrdiff_t>(heaped_);
+    if (k == 0 && heaped_ > 0) {
+        std::pop_heap(points.begin(), heap_end, later());
+        k = --heaped_;
+    }
+    const queued c = points[k];
+    points[k] = points.back();
+    points.pop_back();
+    waiting_end_ = points.size();
+    if (k >= heaped_ && c.distance == waiting_min_) {
+        waiting_min_ = INFINITY;
+        for (std::size_t w = heaped_; w < points.size(); ++w)
+            waiting_min_ = std::min(waiting_min_, points[w].distance);
+    }
+    return c;
+}
+
 void candidate_search::edge_search::settle(double clearance) {
     auto& points = s_.candidates_;
     auto& nodes = s_.nodes_;
     while (true) {
-        for (; heaped_ < points.size(); ++heaped_)
-            std::push_heap(points.begin(),
-                           points.begin() + static_cast<std::ptrdiff_t>(heaped_) + 1, later());
-        // A node of a crowded cell's tree is opened before points as far as
+        admit(clearance);
+        // Every candidate nearer than the clearance is in the heap now. A
+        // node of a crowded cell's tree is opened before points as far as
         // its nearest bound: it may hold one that comes first.
         const double node_distance = nodes.empty() ? INFINITY : nodes.front().distance;
-        const bool point_next = !points.empty() && points.front().distance < node_distance;
+        const double point_distance =
+            std::min(heaped_ == 0 ? INFINITY : points.front().distance, waiting_min_);
+        const bool point_next = point_distance < node_distance;
         if (!point_next && nodes.empty()) return;
-        const double next = point_next ? points.front().distance : node_distance;
+        const double next = point_next ? point_distance : node_distance;
         // What lies past the clearance waits for the rounds that may find
         // nearer points; but while none is found, a few probes go past it:
         // a point found early, even if not the nearest, lets the walk pass
@@ -190,13 +237,16 @@ void candidate_search::edge_search::settle(double clearance) {
         const bool beyond = !(next < clearance);
         if (beyond && (best_ >= 0 || probes_left_ == 0)) return;
         if (point_next) {
-            const queued c = points.front();
-            if (!beats_best(c.distance, c.index)) return;
-            std::pop_heap(points.begin(), points.end(), later());
-            points.pop_back();
-            heaped_ = points.size();
-            if (beyond) --probes_left_;
-            if (try_candidate(c)) return;
+            // The heap's top (or with none, the first waiting), unless a
+            // probe finds a nearer one waiting.
+            std::size_t first = 0;
+            if (beyond) {
+                for (std::size_t k = heaped_; k < points.size(); ++k)
+                    if (before(points[k], points[first])) first = k;
+                --probes_left_;
+            }
+            if (!beats_best(points[first].distance, points[first].index)) return;
+            if (try_candidate(take(first))) return;
             continue;
         }
         if (!(node_distance <= best_distance_)) return;

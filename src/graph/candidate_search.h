@@ -43,8 +43,10 @@ class candidate_search {
 
     const point_grid& grid_;
     face_index& faces_;
-    std::vector<queued> candidates_, nodes_; // heaps of one edge's search
-    std::vector<queued> scan_buffer_;        // one cell's points
+    // One edge's candidates, a heap of those nearer than the clearance first,
+    // and its tree nodes, a heap.
+    std::vector<queued> candidates_, nodes_;
+    std::vector<queued> scan_buffer_; // one cell's points
     // Points a plan tested before it fell short, for the search that follows;
     // the faces have not changed since.
     tested_point tested_[max_planned_rounds * planned_per_round];
