@@ -84,6 +84,20 @@ tessaline::data_points_ thin_ring_points(std::int64_t n) {
     return points;
 }
 
+// A ring two hundredths wide around an empty disc, like measurements around
+// a pipe.
+tessaline::data_points_ annulus_points(std::int64_t n) {
+    std::mt19937_64 rng(23);
+    std::uniform_real_distribution<double> u(-1, 1);
+    tessaline::data_points_ points;
+    points.reserve(static_cast<size_t>(n));
+    while (static_cast<std::int64_t>(points.size()) < n) {
+        const double x = u(rng), y = u(rng), r2 = x * x + y * y;
+        if (r2 >= 0.98 * 0.98 && r2 <= 1) points.push_back({x, y, 0});
+    }
+    return points;
+}
+
 // Uniform points shrunk by `scale`, and one row at (at, at).
 tessaline::data_points_ uniform_and_row(std::int64_t n, double scale, double at) {
     auto points = uniform_points(n - 1);
@@ -158,6 +172,10 @@ BENCHMARK_CAPTURE(faces, gaussian, gaussian_points)->Apply(a_million);
 // walls of faces. A quarter of the time goes to the first 100k of 2M faces.
 BENCHMARK_CAPTURE(faces, cauchy, cauchy_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, thin_ring, thin_ring_points)->Apply(a_million);
+// The hole fills with long faces. The search of such an edge finds every
+// point near it behind a wall, and scans the ring's cells over as wide a
+// disc as the free point it settles on is far: some 850 points, five tested.
+BENCHMARK_CAPTURE(faces, annulus, annulus_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, uniform_far_point, uniform_and_far_point)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, dense_square_far_point, dense_square_and_far_point)->Apply(a_million);
 // Compare with uniform at the same sizes. The far row sees the whole speck
