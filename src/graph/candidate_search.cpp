@@ -25,6 +25,7 @@ class candidate_search::edge_search {
         auto scan = [this](std::int32_t col, std::int32_t row) { scan_cell(col, row); };
         auto skip = [this](const float* bounds) { return skip_block(bounds); };
         auto end_round = [this](int, double clearance) {
+            clearance_ = clearance;
             settle(clearance);
             return best_distance_;
         };
@@ -66,6 +67,10 @@ class candidate_search::edge_search {
     void offer_point(std::int32_t rank, std::uint32_t cell_order);
     void offer_node(std::int32_t node, std::uint32_t cell_order);
     void scan_cell(std::int32_t col, std::int32_t row);
+    // Appends those of `count` points (rank_at(0) .. rank_at(count - 1)) on
+    // the outer side no farther than the best so far.
+    template <class RankAt>
+    void offer_points(std::int32_t count, RankAt rank_at, std::uint32_t cell_order);
     bool skip_block(const float* bounds) const;
     bool try_candidate(const queued& c);
     // Tests the candidates found so far nearest first, as long as no point
@@ -97,6 +102,7 @@ class candidate_search::edge_search {
     // waiting_end_, then those scan_cell appended since.
     std::size_t heaped_ = 0, waiting_end_ = 0;
     double waiting_min_ = INFINITY; // no waiting candidate is nearer
+    double clearance_ = 0;          // the last round's
     // Tests of points past the clearance while none is found (settle).
     static constexpr int most_probes = 4;
     int probes_left_ = most_probes;
@@ -129,13 +135,25 @@ void candidate_search::edge_search::scan_cell(std::int32_t col, std::int32_t row
     const float* b = grid_.bounds_of_cell(cell);
     if (!may_hold_candidate(b)) return;
     if (faces_.walled_in() && faces_.box_blocked(b, edge_.p, edge_.q)) return;
-    // Crowded cells are searched through a tree of their points.
-    if (end - begin > point_grid::crowded_cell) {
+    // Crowded cells are searched through a tree of their points; so is one
+    // that starts past the clearance: most of its points lie past where the
+    // search settles, as around an empty disc inside a ring of points.
+    if (end - begin > point_grid::crowded_cell ||
+        (end - begin > point_grid::tree_cell && edge_.nearest(b) >= clearance_)) {
         offer_node(grid_.cell_tree[begin], cell_order);
         return;
     }
+    offer_points(
+        end - begin, [begin](std::int32_t k) { return begin + k; }, cell_order);
+}
+
+template <class RankAt>
+void candidate_search::edge_search::offer_points(std::int32_t count, RankAt rank_at,
+                                                 std::uint32_t cell_order) {
     // Without branches: about half of the points lie on the inner side,
     // which a branch would guess wrong half of the time.
+    if (s_.scan_buffer_.size() < static_cast<std::size_t>(count))
+        s_.scan_buffer_.resize(static_cast<std::size_t>(count));
     queued* out = s_.scan_buffer_.data();
     const vector_2d* pts = grid_.xy.data();
     const double mx = edge_.mx, my = edge_.my, ax = edge_.ax, ay = edge_.ay;
@@ -143,7 +161,8 @@ void candidate_search::edge_search::scan_cell(std::int32_t col, std::int32_t row
     const double limit = best_distance_;
     const std::uint64_t key = static_cast<std::uint64_t>(cell_order) << 32;
     std::int32_t kept = 0;
-    for (std::int32_t id = begin; id < end; ++id) {
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::int32_t id = rank_at(k);
         const double cx = pts[id].x, cy = pts[id].y;
         const double dx = cx - mx, dy = cy - my;
         const double d = std::sqrt(dx * dx + dy * dy);
@@ -270,8 +289,9 @@ void candidate_search::edge_search::expand(const queued& node) {
         // out stands for them all.
         offer_point(*std::min_element(ranks + nd.begin, ranks + nd.end), cell_order);
     } else {
-        for (std::int32_t k = nd.begin; k < nd.end; ++k)
-            offer_point(ranks[k], cell_order);
+        offer_points(
+            nd.end - nd.begin, [ranks = ranks + nd.begin](std::int32_t k) { return ranks[k]; },
+            cell_order);
     }
 }
 

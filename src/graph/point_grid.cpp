@@ -179,7 +179,7 @@ void point_grid::build_cell_trees() {
     cell_tree.assign(xy.size(), -1);
     for (size_t c = 0; c + 1 < cell_start.size(); ++c) {
         const std::int32_t begin = cell_start[c], end = cell_start[c + 1];
-        if (end - begin <= crowded_cell) continue;
+        if (end - begin <= tree_cell) continue;
         const auto first = static_cast<std::int32_t>(node_ranks.size());
         for (std::int32_t rank = begin; rank < end; ++rank)
             node_ranks.push_back(rank);

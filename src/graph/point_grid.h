@@ -52,6 +52,9 @@ class point_grid {
 
     // Cells with more points than this are searched through a point tree.
     static constexpr std::int32_t crowded_cell = 64;
+    // Cells with more points than this have a tree too, for a search that
+    // reaches the cell past where it expects to settle.
+    static constexpr std::int32_t tree_cell = 32;
 
     float max_x, min_x, max_y, min_y;
     double span;         // width + height of the extent
