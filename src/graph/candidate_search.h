@@ -46,7 +46,7 @@ class candidate_search {
     // One edge's candidates, a heap of those nearer than the clearance first,
     // and its tree nodes, a heap.
     std::vector<queued> candidates_, nodes_;
-    std::vector<queued> scan_buffer_; // one cell's points
+    std::vector<queued> scan_buffer_; // one cell's or tree leaf's points
     // Points a plan tested before it fell short, for the search that follows;
     // the faces have not changed since.
     tested_point tested_[max_planned_rounds * planned_per_round];
