@@ -169,12 +169,13 @@ void a_million(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(faces, gaussian, gaussian_points)->Apply(a_million);
 // Heavy tails lay thin arms of points along both axes: their cells are long
 // along an arm and narrow across it, and edges along an arm look out past
-// walls of faces. A quarter of the time goes to the first 100k of 2M faces.
+// walls of faces. The first 100k of 2M faces take nearly half the time of
+// the searches that plans leave over.
 BENCHMARK_CAPTURE(faces, cauchy, cauchy_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, thin_ring, thin_ring_points)->Apply(a_million);
 // The hole fills with long faces. The search of such an edge finds every
 // point near it behind a wall, and scans the ring's cells over as wide a
-// disc as the free point it settles on is far: some 850 points, five tested.
+// disc as the free point it settles on is far, to test a few of them.
 BENCHMARK_CAPTURE(faces, annulus, annulus_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, uniform_far_point, uniform_and_far_point)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, dense_square_far_point, dense_square_and_far_point)->Apply(a_million);
