@@ -55,16 +55,12 @@ class candidate_search::edge_search {
         return d < best_distance_ || (d == best_distance_ && best_ >= 0 &&
                                       grid_.literal_before(rank, best_, literal_start_));
     }
-    bool on_outer_side(double x, double y) const {
-        return edge_.ax * (y - edge_.p.y) - edge_.ay * (x - edge_.p.x) > 0;
-    }
     // Whether a point within the bounds may be a candidate before the best
     // so far.
     bool may_hold_candidate(const float* b) const {
         return edge_.may_be_outside(b) && (best_ < 0 || edge_.nearest(b) <= best_distance_);
     }
 
-    void offer_point(std::int32_t rank, std::uint32_t cell_order);
     void offer_node(std::int32_t node, std::uint32_t cell_order);
     void scan_cell(std::int32_t col, std::int32_t row);
     // Appends those of `count` points (rank_at(0) .. rank_at(count - 1)) on
@@ -107,16 +103,6 @@ class candidate_search::edge_search {
     static constexpr int most_probes = 4;
     int probes_left_ = most_probes;
 };
-
-void candidate_search::edge_search::offer_point(std::int32_t rank, std::uint32_t cell_order) {
-    const double cx = grid_.xy[rank].x, cy = grid_.xy[rank].y;
-    if (!on_outer_side(cx, cy)) return;
-    const double dx = cx - edge_.mx, dy = cy - edge_.my;
-    const double d = std::sqrt(dx * dx + dy * dy);
-    if (!beats_best(d, rank)) return;
-    s_.candidates_.push_back(
-        {d, static_cast<std::uint64_t>(cell_order) << 32 | static_cast<std::uint32_t>(rank), rank});
-}
 
 void candidate_search::edge_search::offer_node(std::int32_t node, std::uint32_t cell_order) {
     const point_node& nd = grid_.nodes[node];
@@ -218,9 +204,9 @@ void candidate_search::edge_search::admit(double clearance) {
 
 candidate_search::queued candidate_search::edge_search::take(std::size_t k) {
     auto& points = s_.candidates_;
-    const auto heap_end = points.begin() + static_cast<std::ptrdiff_t>(heaped_);
     if (k == 0 && heaped_ > 0) {
-        std::pop_heap(points.begin(), heap_end, later());
+        std::pop_heap(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(heaped_),
+                      later());
         k = --heaped_;
     }
     const queued c = points[k];
@@ -287,7 +273,9 @@ void candidate_search::edge_search::expand(const queued& node) {
     } else if (nd.same_xy) {
         // Points at one place are all free or all blocked: the first handed
         // out stands for them all.
-        offer_point(*std::min_element(ranks + nd.begin, ranks + nd.end), cell_order);
+        const std::int32_t first = *std::min_element(ranks + nd.begin, ranks + nd.end);
+        offer_points(
+            1, [first](std::int32_t) { return first; }, cell_order);
     } else {
         offer_points(
             nd.end - nd.begin, [ranks = ranks + nd.begin](std::int32_t k) { return ranks[k]; },
