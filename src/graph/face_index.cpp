@@ -513,8 +513,7 @@ bool face_index::crossing_query::blocked_in_leaf(const bucket_node& b, const ban
         const double x1 = part ? std::min(sg.x1, part->x1) : sg.x1;
         const double y0 = part ? std::max(sg.y0, part->y0) : sg.y0;
         const double y1 = part ? std::min(sg.y1, part->y1) : sg.y1;
-        limit[k] = pack_steps(steps_above(x1, b.x0, b.scale_x), steps_below(x0, b.x0, b.scale_x),
-                              steps_above(y1, b.y0, b.scale_y), steps_below(y0, b.y0, b.scale_y));
+        limit[k] = query_limit(x0, x1, y0, y1, b.x0, b.y0, b.scale_x, b.scale_y);
     }
     const bool on_rail = part != nullptr;
     const auto size = static_cast<std::int32_t>(b.faces.size());

@@ -40,6 +40,41 @@ inline std::uint64_t pack_steps(std::uint16_t x0, std::uint16_t x1, std::uint16_
     return lane(x0, 0) | lane(65535u - x1, 1) | lane(y0, 2) | lane(65535u - y1, 3);
 }
 
+// The limit a query box x0..x1 x y0..y1 packs to in a bucket with the given
+// origin and steps per unit: pack_steps(steps_above(x1), steps_below(x0),
+// steps_above(y1), steps_below(y0)), the same values, two coordinates at a
+// time. A crossing test computes one per segment and bucket, about as often
+// as it tests a box.
+inline std::uint64_t query_limit(double x0, double x1, double y0, double y1, double origin_x,
+                                 double origin_y, double scale_x, double scale_y) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    const __m128d origin = _mm_set_pd(origin_y, origin_x), scale = _mm_set_pd(scale_y, scale_x);
+    // Clamped first: a NaN takes the zero (maxpd returns its second operand
+    // then), as the scalar steps do.
+    auto clamped = [&](double x, double y) {
+        const __m128d q = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), origin), scale);
+        return _mm_min_pd(_mm_max_pd(q, _mm_setzero_pd()), _mm_set1_pd(65535));
+    };
+    const __m128d high = clamped(x1, y1), low = clamped(x0, y0);
+    // Truncated, and the high ends rounded up where that dropped a fraction:
+    // the mask of -1s taken from two 64-bit lanes to two 32-bit ones.
+    const __m128i high_steps = _mm_cvttpd_epi32(high);
+    const __m128i fraction = _mm_shuffle_epi32(
+        _mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(high_steps), high)), _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128i up = _mm_sub_epi32(high_steps, fraction);
+    const __m128i down = _mm_cvttpd_epi32(low);
+    // Lanes as pack_steps lays them: v ^ 0x8000 is v - 32768 and
+    // (65535 - v) ^ 0x8000 is 32767 - v, both within a signed 16-bit lane,
+    // so that the saturating pack keeps them whole.
+    const __m128i lanes = _mm_unpacklo_epi32(_mm_sub_epi32(up, _mm_set1_epi32(32768)),
+                                             _mm_sub_epi32(_mm_set1_epi32(32767), down));
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi32(lanes, lanes)));
+#else
+    return pack_steps(steps_above(x1, origin_x, scale_x), steps_below(x0, origin_x, scale_x),
+                      steps_above(y1, origin_y, scale_y), steps_below(y0, origin_y, scale_y));
+#endif
+}
+
 // The bounds holding both packed bounds: each lane's least.
 inline std::uint64_t union_steps(std::uint64_t a, std::uint64_t b) {
     std::uint64_t out = 0;

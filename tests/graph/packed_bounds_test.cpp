@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -94,5 +95,40 @@ TEST(PackedBounds, UnionIsTheBoxAroundBoth) {
             union_steps(pack_steps(a[0], a[1], a[2], a[3]), pack_steps(b[0], b[1], b[2], b[3]));
         EXPECT_EQ(both, pack_steps(std::min(a[0], b[0]), std::max(a[1], b[1]), std::min(a[2], b[2]),
                                    std::max(a[3], b[3])));
+    }
+}
+
+// The query's limit, two coordinates at a time, packs the very steps that
+// the scalar steps give: for coordinates inside the bucket, on its edges and
+// at whole steps, past it on either side, and not numbers at all.
+TEST(PackedBounds, QueryLimitPacksTheScalarSteps) {
+    std::mt19937_64 rng(23);
+    std::uniform_real_distribution<double> u(-0.5, 1.5);
+    const double origin_x = -3, origin_y = 2, scale_x = 65535 / 4.0, scale_y = 65535 / 0.5;
+    std::vector<double> xs, ys;
+    for (int k = 0; k < 2000; ++k) {
+        xs.push_back(origin_x + 4 * u(rng));
+        ys.push_back(origin_y + 0.5 * u(rng));
+    }
+    for (double f : {0.0, 1.0, 0.5, 1e-300, 1 - 1e-16}) {
+        xs.push_back(origin_x + 4 * f);
+        ys.push_back(origin_y + 0.5 * f);
+    }
+    for (int step : {0, 1, 12345, 65534, 65535, 65536}) {
+        xs.push_back(origin_x + step / scale_x);
+        ys.push_back(origin_y + step / scale_y);
+    }
+    for (double v : {double{INFINITY}, -double{INFINITY}, double{NAN}, -0.0, 1e300, -1e300}) {
+        xs.push_back(v);
+        ys.push_back(v);
+    }
+    std::uniform_int_distribution<size_t> pick(0, xs.size() - 1);
+    for (int k = 0; k < 20000; ++k) {
+        const double x0 = xs[pick(rng)], x1 = xs[pick(rng)], y0 = ys[pick(rng)], y1 = ys[pick(rng)];
+        EXPECT_EQ(query_limit(x0, x1, y0, y1, origin_x, origin_y, scale_x, scale_y),
+                  pack_steps(steps_above(x1, origin_x, scale_x), steps_below(x0, origin_x, scale_x),
+                             steps_above(y1, origin_y, scale_y),
+                             steps_below(y0, origin_y, scale_y)))
+            << x0 << " " << x1 << " " << y0 << " " << y1;
     }
 }
