@@ -43,8 +43,7 @@ inline std::uint64_t pack_steps(std::uint16_t x0, std::uint16_t x1, std::uint16_
 // The limit a query box x0..x1 x y0..y1 packs to in a bucket with the given
 // origin and steps per unit: pack_steps(steps_above(x1), steps_below(x0),
 // steps_above(y1), steps_below(y0)), the same values, two coordinates at a
-// time. A crossing test computes one per segment and bucket, about as often
-// as it tests a box.
+// time: a crossing query computes one per segment for every bucket it reads.
 inline std::uint64_t query_limit(double x0, double x1, double y0, double y1, double origin_x,
                                  double origin_y, double scale_x, double scale_y) {
 #if defined(__SSE2__) && defined(__x86_64__)
