@@ -26,12 +26,14 @@ class candidate_search::edge_search {
         auto skip = [this](const float* bounds) { return skip_block(bounds); };
         auto end_round = [this](int, double clearance) {
             clearance_ = clearance;
-            settle(clearance);
+            settle();
             return best_distance_;
         };
         if (walk_sides(grid_, edge_, std::numeric_limits<int>::max(), scan, skip, end_round) !=
-            walk_end::settled)
-            settle(INFINITY); // every cell that can hold a candidate was searched
+            walk_end::settled) {
+            clearance_ = INFINITY; // every cell that can hold a candidate was searched
+            settle();
+        }
         return best_;
     }
 
@@ -74,11 +76,11 @@ class candidate_search::edge_search {
     // the clearance. The others wait for later rounds, which may find nearer
     // ones: a cell long along a thin arm holds points far past the distance
     // the search settles at.
-    void settle(double clearance);
+    void settle();
     // Points scanned since the last call, and waiting ones the clearance has
     // passed, enter the heap; the others wait unordered behind it. Most never
     // come near enough to be tested, and a heap would order them all.
-    void admit(double clearance);
+    void admit();
     // Removes candidate k, of the heap or of those waiting.
     queued take(std::size_t k);
     // Opens a node of a crowded cell's tree: its children, or its points.
@@ -98,7 +100,7 @@ class candidate_search::edge_search {
     // waiting_end_, then those scan_cell appended since.
     std::size_t heaped_ = 0, waiting_end_ = 0;
     double waiting_min_ = INFINITY; // no waiting candidate is nearer
-    double clearance_ = 0;          // the last round's
+    double clearance_ = 0;          // the last round's: no point nearer is unscanned
     // Tests of points past the clearance while none is found (settle).
     static constexpr int most_probes = 4;
     int probes_left_ = most_probes;
@@ -181,7 +183,8 @@ bool candidate_search::edge_search::try_candidate(const queued& c) {
     return true;
 }
 
-void candidate_search::edge_search::admit(double clearance) {
+void candidate_search::edge_search::admit() {
+    const double clearance = clearance_;
     auto& points = s_.candidates_;
     // Those waiting are looked at again only once the clearance has passed
     // the nearest of them.
@@ -221,11 +224,12 @@ candidate_search::queued candidate_search::edge_search::take(std::size_t k) {
     return c;
 }
 
-void candidate_search::edge_search::settle(double clearance) {
+void candidate_search::edge_search::settle() {
+    const double clearance = clearance_;
     auto& points = s_.candidates_;
     auto& nodes = s_.nodes_;
     while (true) {
-        admit(clearance);
+        admit();
         // Every candidate nearer than the clearance is in the heap now. A
         // node of a crowded cell's tree is opened before points as far as
         // its nearest bound: it may hold one that comes first.
