@@ -267,6 +267,9 @@ BENCHMARK_CAPTURE(hashed, thin_ring, tessaline::seeded::spread::thin_ring, 0xab8
 BENCHMARK_CAPTURE(hashed, far_point, tessaline::seeded::spread::far_point, 0x85aab144139bff9e)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(hashed, heavy_tails, tessaline::seeded::spread::heavy_tails, 0xb8643b9c33c65e15)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

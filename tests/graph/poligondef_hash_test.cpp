@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LargeFacesKeepTheirHash,
                                            recorded{spread::gaussian, 199942, 0x274b12ac90e8726c},
                                            recorded{spread::clustered, 199152, 0xd2e7d6b768cb6190},
                                            recorded{spread::thin_ring, 195938, 0x0ce906b827f561cf},
-                                           recorded{spread::far_point, 199131, 0xf37994a32afe2add}),
+                                           recorded{spread::far_point, 199131, 0xf37994a32afe2add},
+                                           recorded{spread::heavy_tails, 199605,
+                                                    0x94d8afcd0e738b3d}),
                          [](const auto& info) { return seeded::name_of(info.param.shape); });
 
 } // namespace

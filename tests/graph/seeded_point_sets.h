@@ -12,7 +12,7 @@
 
 namespace tessaline::seeded {
 
-enum class spread { uniform, gaussian, clustered, thin_ring, far_point };
+enum class spread { uniform, gaussian, clustered, thin_ring, far_point, heavy_tails };
 
 inline std::string name_of(spread s) {
     switch (s) {
@@ -26,6 +26,8 @@ inline std::string name_of(spread s) {
         return "thin_ring";
     case spread::far_point:
         return "far_point";
+    case spread::heavy_tails:
+        return "heavy_tails";
     }
     return "unknown";
 }
@@ -88,6 +90,17 @@ inline gl_points_ make_points(spread s, std::int32_t n, std::uint64_t seed) {
         while (static_cast<std::int32_t>(pts.size()) < n)
             add(rng.symmetric(), rng.symmetric());
         break;
+    case spread::heavy_tails: {
+        // A ratio of two normals has a Cauchy spread: thin arms of points
+        // along both axes around a dense middle.
+        auto ratio = [&] {
+            const double num = rng.normal(), den = rng.normal();
+            return den == 0 ? num : num / den;
+        };
+        while (static_cast<std::int32_t>(pts.size()) < n)
+            add(ratio(), ratio());
+        break;
+    }
     }
     return pts;
 }
