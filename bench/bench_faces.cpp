@@ -167,15 +167,17 @@ void a_million(benchmark::internal::Benchmark* b) {
     best_of_three(b->Arg(1'000'000)->Unit(benchmark::kMillisecond));
 }
 BENCHMARK_CAPTURE(faces, gaussian, gaussian_points)->Apply(a_million);
-// Heavy tails lay thin arms of points along both axes: their cells are long
-// along an arm and narrow across it, and edges along an arm look out past
-// walls of faces. The first 100k of 2M faces take nearly half the time of
-// the searches that plans leave over.
+// Heavy tails lay thin arms of points along both axes, where bands of equal
+// shares make cells far longer one way than the other: the points go into
+// one tree halved at medians instead. The first faces, built out from the
+// extent's middle far along an arm, still cost several times those of the
+// dense middle: they are long, and the face index's buckets along an arm
+// are as narrow as the point bands were.
 BENCHMARK_CAPTURE(faces, cauchy, cauchy_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, thin_ring, thin_ring_points)->Apply(a_million);
 // The hole fills with long faces. The search of such an edge finds every
-// point near it behind a wall, and scans the ring's cells over as wide a
-// disc as the free point it settles on is far, to test a few of them.
+// point near it behind a wall, and looks through the ring's points over as
+// wide a disc as the free point it settles on is far, to test a few of them.
 BENCHMARK_CAPTURE(faces, annulus, annulus_points)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, uniform_far_point, uniform_and_far_point)->Apply(a_million);
 BENCHMARK_CAPTURE(faces, dense_square_far_point, dense_square_and_far_point)->Apply(a_million);

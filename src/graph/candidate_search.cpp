@@ -277,7 +277,7 @@ void candidate_search::edge_search::expand(const queued& node) {
     } else if (nd.same_xy) {
         // Points at one place are all free or all blocked: the first handed
         // out stands for them all.
-        const std::int32_t first = *std::min_element(ranks + nd.begin, ranks + nd.end);
+        const std::int32_t first = grid_.first_handed_out(nd);
         offer_points(
             1, [first](std::int32_t) { return first; }, cell_order);
     } else {

@@ -110,30 +110,43 @@ void edge_planner::offer_from_tree(std::int32_t rank, std::uint64_t cell_key) {
 }
 
 void edge_planner::scan_tree(std::int32_t root, std::uint64_t cell_key) {
+    // A node's squared distance is worked out once, as it is pushed, and
+    // held against the squared limit, which is widened for the rounding of
+    // both squares.
+    auto near_sq = [this](const float* b) {
+        const double gx = std::max({b[0] - edge_.mx, edge_.mx - b[1], 0.0});
+        const double gy = std::max({b[2] - edge_.my, edge_.my - b[3], 0.0});
+        return gx * gx + gy * gy;
+    };
     std::int32_t depth = 0;
-    pending_[depth++] = root;
+    double pending_near[4 * 26];
+    pending_[depth] = root;
+    pending_near[depth++] = near_sq(grid_.nodes[root].bounds);
     while (depth > 0) {
-        const point_node& nd = grid_.nodes[pending_[--depth]];
-        if (!edge_.may_be_outside(nd.bounds) || edge_.nearest(nd.bounds) > limit_) continue;
+        --depth;
+        if (pending_near[depth] > limit_squared_) continue;
+        const point_node& nd = grid_.nodes[pending_[depth]];
+        if (!edge_.may_be_outside(nd.bounds)) continue;
         const std::int32_t* ranks = grid_.node_ranks.data();
         if (nd.first_child >= 0) {
             // Nearest child on top, so that the list fills with near points
             // early and the limit prunes the rest.
-            double near[4];
             const std::int32_t base = depth;
             for (std::int32_t k = 0; k < nd.child_count; ++k) {
-                const double d = edge_.nearest(grid_.nodes[nd.first_child + k].bounds);
+                const point_node& child = grid_.nodes[nd.first_child + k];
+                const double d = near_sq(child.bounds);
+                if (d > limit_squared_) continue;
                 std::int32_t at = depth++;
-                for (; at > base && near[at - base - 1] < d; --at) {
-                    near[at - base] = near[at - base - 1];
+                for (; at > base && pending_near[at - 1] < d; --at) {
+                    pending_near[at] = pending_near[at - 1];
                     pending_[at] = pending_[at - 1];
                 }
-                near[at - base] = d;
+                pending_near[at] = d;
                 pending_[at] = nd.first_child + k;
             }
         } else if (nd.same_xy) {
             // As in the search: the first of points at one place stands for them all.
-            offer_from_tree(*std::min_element(ranks + nd.begin, ranks + nd.end), cell_key);
+            offer_from_tree(grid_.first_handed_out(nd), cell_key);
         } else {
             for (std::int32_t k = nd.begin; k < nd.end; ++k)
                 offer_from_tree(ranks[k], cell_key);

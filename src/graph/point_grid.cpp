@@ -20,6 +20,7 @@ point_grid::point_grid(std::int32_t point_count, const gl_points_& points, float
     far_distance = std::sqrt(w * w + h * h) + face_tolerance::beyond_diagonal;
     build_cells(points);
     build_cell_trees();
+    if (one_tree && !node_ranks.empty()) rank_by_tree();
     build_hull(point_count);
 }
 
@@ -80,6 +81,16 @@ void point_grid::build_cells(const gl_points_& points) {
         else
             break;
     }
+    // Still counts by cell, before they add up to starts.
+    if (share_in_long_cells(cell_start.data() + 1) > long_cells_most) {
+        // One cell holds every point, and the search goes through its tree.
+        one_tree = true;
+        col_band = band_lookup({min_x, std::max(min_x, max_x)});
+        row_band = band_lookup({min_y, std::max(min_y, max_y)});
+        cols = rows = 1;
+        cell_start.assign({0, static_cast<std::int32_t>(points.size())});
+        std::fill(cell.begin(), cell.end(), 0);
+    }
     for (size_t c = 1; c < cell_start.size(); ++c)
         cell_start[c] += cell_start[c - 1];
     ids.resize(points.size());
@@ -118,6 +129,45 @@ void point_grid::build_cells(const gl_points_& points) {
         b[3] = y1;
     }
     build_block_bounds();
+}
+
+double point_grid::share_in_long_cells(const std::int32_t* count) const {
+    double in_long = 0, all = 0;
+    for (std::int32_t col = 0; col < cols; ++col)
+        for (std::int32_t row = 0; row < rows; ++row) {
+            const std::int32_t n = count[cell_index(col, row)];
+            const double w = col_band.edges()[col + 1] - col_band.edges()[col];
+            const double h = row_band.edges()[row + 1] - row_band.edges()[row];
+            all += n;
+            if (!(w <= long_cell * h && h <= long_cell * w)) in_long += n;
+        }
+    return all > 0 ? in_long / all : 0;
+}
+
+void point_grid::rank_by_tree() {
+    // A leaf's points then lie together in memory, as a cell's do.
+    const size_t n = node_ranks.size();
+    std::vector<std::int32_t> rank_of(n);
+    for (size_t k = 0; k < n; ++k)
+        rank_of[node_ranks[k]] = static_cast<std::int32_t>(k);
+    auto reorder = [&](auto& by_rank) {
+        auto old = by_rank;
+        for (size_t r = 0; r < n; ++r)
+            by_rank[rank_of[r]] = old[r];
+    };
+    reorder(xy);
+    reorder(ids);
+    reorder(literal.col);
+    reorder(literal.row);
+    for (size_t k = 0; k < n; ++k)
+        node_ranks[k] = static_cast<std::int32_t>(k);
+}
+
+std::int32_t point_grid::first_handed_out(const point_node& node) const {
+    // Among points at one place the literal search hands out the lowest id
+    // first.
+    return *std::min_element(node_ranks.begin() + node.begin, node_ranks.begin() + node.end,
+                             [&](std::int32_t a, std::int32_t b) { return ids[a] < ids[b]; });
 }
 
 void point_grid::build_block_bounds() {
@@ -200,6 +250,16 @@ std::int32_t point_grid::build_point_node(std::int32_t begin, std::int32_t end, 
     const auto index = static_cast<std::int32_t>(nodes.size());
     nodes.push_back(node);
     if (end - begin <= 16 || node.same_xy || depth >= 24) return index;
+    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+    if (one_tree) {
+        // Halves at the median of the longer side, each halved the same way:
+        // the leaves then follow the points' spacing in both directions.
+        const std::int32_t middle = halve(begin, end);
+        const std::int32_t cuts[5] = {begin, halve(begin, middle), middle, halve(middle, end), end};
+        for (int k = 0; k < 4; ++k)
+            if (cuts[k] < cuts[k + 1]) ranges.push_back({cuts[k], cuts[k + 1]});
+        return add_children(index, ranges, depth);
+    }
     // Split into quadrants at the middle of the bounds.
     const double mid_x = (static_cast<double>(node.bounds[0]) + node.bounds[1]) / 2;
     const double mid_y = (static_cast<double>(node.bounds[2]) + node.bounds[3]) / 2;
@@ -211,11 +271,44 @@ std::int32_t point_grid::build_point_node(std::int32_t begin, std::int32_t end, 
         first, std::partition(first, split_x, [&](std::int32_t r) { return xy[r].y <= mid_y; }),
         split_x, std::partition(split_x, last, [&](std::int32_t r) { return xy[r].y <= mid_y; }),
         last};
-    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
     for (int k = 0; k < 4; ++k)
         if (parts[k] != parts[k + 1])
             ranges.push_back({begin + static_cast<std::int32_t>(parts[k] - first),
                               begin + static_cast<std::int32_t>(parts[k + 1] - first)});
+    return add_children(index, ranges, depth);
+}
+
+std::int32_t point_grid::halve(std::int32_t begin, std::int32_t end) {
+    if (end - begin < 2) return end;
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (std::int32_t k = begin; k < end; ++k) {
+        const vector_2d& v = xy[node_ranks[k]];
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    const bool by_x = static_cast<double>(x1) - x0 >= static_cast<double>(y1) - y0;
+    auto key = [&](std::int32_t rank) { return by_x ? xy[rank].x : xy[rank].y; };
+    std::int32_t* first = node_ranks.data() + begin;
+    std::int32_t* last = node_ranks.data() + end;
+    std::int32_t* middle = first + (end - begin) / 2;
+    std::nth_element(first, middle, last,
+                     [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
+    // Points equal to the median go to one side, whichever leaves both sides
+    // some.
+    const float median = key(*middle);
+    std::int32_t* split =
+        std::partition(first, last, [&](std::int32_t r) { return key(r) < median; });
+    if (split == first)
+        split = std::partition(first, last, [&](std::int32_t r) { return key(r) <= median; });
+    return begin + static_cast<std::int32_t>(split - first);
+}
+
+std::int32_t
+point_grid::add_children(std::int32_t index,
+                         const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges,
+                         int depth) {
     if (ranges.size() < 2) return index; // rounding put every point on one side
     // Children are built first, then listed together after their parent.
     std::vector<std::int32_t> built;

@@ -56,13 +56,23 @@ class point_grid {
     // reaches the cell past where it expects to settle.
     static constexpr std::int32_t tree_cell = 32;
 
+    // Where many points lie in cells four times longer one way than the
+    // other (heavy tails lay thin arms along both axes, a ring crosses the
+    // bands aslant, values over many decades crowd bands around zero), a
+    // search crosses dozens of narrow bands to reach points a few cells away
+    // along the wide ones. Past a fifth of the points in such cells, one cell
+    // holds them all, in a tree halved at medians.
+    static constexpr double long_cell = 4;
+    static constexpr double long_cells_most = 0.2;
+
     float max_x, min_x, max_y, min_y;
-    double span;         // width + height of the extent
-    double far_distance; // farther than any two points
+    bool one_tree = false; // a single cell, its tree split at medians
+    double span;           // width + height of the extent
+    double far_distance;   // farther than any two points
     std::int32_t cols = 1, rows = 1;
     band_lookup col_band, row_band;       // cols and rows bands, band_edges.h
     std::vector<std::int32_t> cell_start; // ranks of cell col * rows + row: cell_start[c] ..
-    std::vector<std::int32_t> ids;        // point id by rank; ids of a cell increase
+    std::vector<std::int32_t> ids;        // point id by rank; in cells, ids increase
     std::vector<vector_2d> xy;            // x and y by rank
     std::vector<float> cell_bounds;       // min x, max x, min y, max y, at each cell's first rank
     std::vector<std::int32_t> cell_tree;  // a crowded cell's root node, at the cell's first rank
@@ -81,6 +91,9 @@ class point_grid {
     // Column and row of a plane position; the outer ones take everything
     // beyond the extent.
     std::pair<std::int32_t, std::int32_t> cell_of(double x, double y) const;
+    // The rank of a node of points at one place that the literal search
+    // hands out first: it stands for them all.
+    std::int32_t first_handed_out(const point_node& node) const;
     edge_frame frame(std::int32_t from, std::int32_t to) const {
         return frame_of(xy[from], xy[to]);
     }
@@ -126,6 +139,17 @@ class point_grid {
     void build_cells(const gl_points_& points);
     void build_cell_trees();
     std::int32_t build_point_node(std::int32_t begin, std::int32_t end, int depth);
+    // Splits node_ranks[begin, end) at the median of its longer side;
+    // returns where the upper part starts.
+    std::int32_t halve(std::int32_t begin, std::int32_t end);
+    std::int32_t add_children(std::int32_t index,
+                              const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges,
+                              int depth);
+    // The share of the points in cells long one way (long_cell), given the
+    // number of points in each cell.
+    double share_in_long_cells(const std::int32_t* count) const;
+    // Renumbers the points in the order of the one tree's leaves.
+    void rank_by_tree();
     void build_hull(std::int32_t point_count);
 
     void build_block_bounds();

@@ -23,7 +23,7 @@ namespace {
 std::vector<gl_points_> sample_sets() {
     std::vector<gl_points_> sets;
     for (auto s : {seeded::spread::uniform, seeded::spread::clustered, seeded::spread::thin_ring,
-                   seeded::spread::far_point})
+                   seeded::spread::far_point, seeded::spread::heavy_tails})
         for (std::int32_t n : {5, 300, 4000})
             sets.push_back(seeded::make_points(s, n, 17 + n));
     gl_points_ crowded = seeded::make_points(seeded::spread::gaussian, 3000, 3);
@@ -63,7 +63,7 @@ TEST(PointGrid, RanksCellsAndTreesHoldEveryPoint) {
                 ASSERT_EQ(g->xy[rank].y, p.y);
                 const auto [col, row] = g->cell_of(p.x, p.y);
                 ASSERT_EQ(g->cell_index(col, row), cell);
-                if (rank > begin) {
+                if (rank > begin && !g->one_tree) {
                     ASSERT_LT(g->ids[rank - 1], g->ids[rank]);
                 }
                 b[0] = std::min(b[0], p.x);
@@ -89,6 +89,11 @@ TEST(PointGrid, RanksCellsAndTreesHoldEveryPoint) {
                 if (node.first_child < 0) {
                     held.insert(held.end(), &g->node_ranks[node.begin],
                                 &g->node_ranks[node.begin] + (node.end - node.begin));
+                    // One tree numbers the points in its leaves' order.
+                    if (g->one_tree) {
+                        ASSERT_EQ(g->node_ranks[node.begin], node.begin);
+                        ASSERT_EQ(g->node_ranks[node.end - 1], node.end - 1);
+                    }
                 } else {
                     for (std::int32_t k = 0; k < node.child_count; ++k)
                         stack.push_back(node.first_child + k);
@@ -100,6 +105,44 @@ TEST(PointGrid, RanksCellsAndTreesHoldEveryPoint) {
             ASSERT_EQ(held, ranks);
         }
     }
+}
+
+TEST(PointGrid, LongCellsPutEveryPointInOneTree) {
+    // Even spreads keep their bands; heavy tails lay most points in cells
+    // long one way, and one tree halved at medians takes them.
+    for (auto s : {seeded::spread::uniform, seeded::spread::gaussian, seeded::spread::clustered}) {
+        const auto g = grid_of(seeded::make_points(s, 4000, 5));
+        EXPECT_FALSE(g->one_tree) << seeded::name_of(s);
+        EXPECT_GT(g->cols * g->rows, 1) << seeded::name_of(s);
+    }
+    gl_points_ pts = seeded::make_points(seeded::spread::heavy_tails, 4000, 5);
+    const auto g = grid_of(pts);
+    ASSERT_TRUE(g->one_tree);
+    ASSERT_EQ(g->cols * g->rows, 1);
+    for (const point_node& node : g->nodes) {
+        // Halved twice at medians: four children of about equal size.
+        const std::int32_t size = node.end - node.begin;
+        for (std::int32_t k = 0; k < node.child_count; ++k) {
+            const point_node& child = g->nodes[node.first_child + k];
+            EXPECT_LE(std::abs(4 * (child.end - child.begin) - size), 4) << "node of " << size;
+        }
+    }
+    for (int k = 0; k < 100; ++k) // points at one place, after the others
+        pts.push_back(pts[7]);
+    const auto same = grid_of(pts);
+    ASSERT_TRUE(same->one_tree);
+    bool met = false;
+    for (const point_node& node : same->nodes) {
+        if (!node.same_xy) continue;
+        // The lowest id stands for them all: the literal search hands it
+        // out first.
+        met = true;
+        std::int32_t lowest = same->ids[same->node_ranks[node.begin]];
+        for (std::int32_t k = node.begin; k < node.end; ++k)
+            lowest = std::min(lowest, same->ids[same->node_ranks[k]]);
+        EXPECT_EQ(same->ids[same->first_handed_out(node)], lowest);
+    }
+    EXPECT_TRUE(met);
 }
 
 TEST(PointGrid, HullIsConvexAndHoldsEveryPoint) {
