@@ -99,6 +99,35 @@ inline bool segment_crosses_triangle(const vector_2d* xy, const std::int32_t* co
     return false;
 }
 
+// The edge S -> E as A sees it: what box_crosses tests every box against.
+struct edge_from_point {
+    double ax, ay;         // A
+    double wx, wy, vx, vy; // S - A, E - A
+    double d2x, d2y;       // E - S
+    double sign;           // of t's numerator, which does not depend on C
+    double t;              // its size
+    double size;           // |E - S|_1 + |S - A|_1, for the rounding of the slack
+};
+
+inline edge_from_point edge_seen_from(const vector_2d& a, const vector_2d& s, const vector_2d& e) {
+    edge_from_point f;
+    f.ax = a.x;
+    f.ay = a.y;
+    f.wx = static_cast<double>(s.x) - f.ax;
+    f.wy = static_cast<double>(s.y) - f.ay;
+    f.vx = static_cast<double>(e.x) - f.ax;
+    f.vy = static_cast<double>(e.y) - f.ay;
+    f.d2x = static_cast<double>(e.x) - s.x;
+    f.d2y = static_cast<double>(e.y) - s.y;
+    const double num_t = f.d2x * f.wy - f.d2y * f.wx;
+    // With num_t's sign taken out (negation is exact), the denominator and
+    // u's numerator must be positive and E on the far side of A -> C.
+    f.sign = num_t > 0 ? 1 : -1;
+    f.t = num_t == 0 ? 0 : std::fabs(num_t);
+    f.size = (std::fabs(f.d2x) + std::fabs(f.d2y)) + (std::fabs(f.wx) + std::fabs(f.wy));
+    return f;
+}
+
 // Whether the crossing test finds A -> C properly crossing the edge S -> E for
 // every point C within the bounds b (min x, max x, min y, max y).
 //
@@ -110,25 +139,16 @@ inline bool segment_crosses_triangle(const vector_2d* xy, const std::int32_t* co
 // u's numerator and denominator vary together: u stays below its bound where
 // their extremes show it, or where t_max * den - num_u, linear in C, clears
 // its rounding at the corners.
-inline bool box_crosses_edge(const float* b, const vector_2d& a, const vector_2d& s,
-                             const vector_2d& e) {
-    const double ax = a.x, ay = a.y;
-    const double wx = static_cast<double>(s.x) - ax, wy = static_cast<double>(s.y) - ay;
-    const double vx = static_cast<double>(e.x) - ax, vy = static_cast<double>(e.y) - ay;
-    const double d2x = static_cast<double>(e.x) - s.x, d2y = static_cast<double>(e.y) - s.y;
-    const double num_t = d2x * wy - d2y * wx;
-    if (num_t == 0) return false;
-    // With num_t's sign taken out (negation is exact), the denominator and
-    // u's numerator must be positive and E on the far side of A -> C.
-    const double sign = num_t > 0 ? 1 : -1;
+inline bool box_crosses(const float* b, const edge_from_point& f) {
+    if (f.t == 0) return false;
     constexpr double t_max = face_tolerance::crossing_t_max;
     double den_lo = INFINITY, den_hi = 0, u_lo = INFINITY, u_hi = 0, slack = INFINITY, reach = 0;
     for (double cx : {static_cast<double>(b[0]), static_cast<double>(b[1])})
         for (double cy : {static_cast<double>(b[2]), static_cast<double>(b[3])}) {
-            const double d1x = cx - ax, d1y = cy - ay;
-            const double den = sign * (d2x * d1y - d2y * d1x);
-            const double num_u = sign * (d1x * wy - d1y * wx);
-            const double side_e = sign * (d1x * vy - d1y * vx);
+            const double d1x = cx - f.ax, d1y = cy - f.ay;
+            const double den = f.sign * (f.d2x * d1y - f.d2y * d1x);
+            const double num_u = f.sign * (d1x * f.wy - d1y * f.wx);
+            const double side_e = f.sign * (d1x * f.vy - d1y * f.vx);
             if (!(den > 0 && num_u > 0 && side_e <= 0)) return false;
             den_lo = std::min(den_lo, den);
             den_hi = std::max(den_hi, den);
@@ -138,12 +158,15 @@ inline bool box_crosses_edge(const float* b, const vector_2d& a, const vector_2d
             reach = std::max(reach, std::fabs(d1x) + std::fabs(d1y));
         }
     // Division rounds monotonically in each operand.
-    const double t = std::fabs(num_t);
-    if (!(t / den_hi > 0 && t / den_lo < t_max && u_lo / den_hi > 0)) return false;
+    if (!(f.t / den_hi > 0 && f.t / den_lo < t_max && u_lo / den_hi > 0)) return false;
     if (u_hi / den_lo < t_max) return true;
-    const double size_d2 = std::fabs(d2x) + std::fabs(d2y);
-    const double size_w = std::fabs(wx) + std::fabs(wy);
-    return slack > face_tolerance::filter_margin * (size_d2 + size_w) * reach;
+    return slack > face_tolerance::filter_margin * f.size * reach;
+}
+
+// The same for one box.
+inline bool box_crosses_edge(const float* b, const vector_2d& a, const vector_2d& s,
+                             const vector_2d& e) {
+    return box_crosses(b, edge_seen_from(a, s, e));
 }
 
 // Whether the segment a -> b may pass through the rectangle x0..x1 x y0..y1

@@ -32,6 +32,7 @@ face_index::face_index(const point_grid& grid, const front& faces, std::int32_t 
             add_bucket(col_band_.edges()[col], col_band_.edges()[col + 1], row_band_.edges()[row],
                        row_band_.edges()[row + 1], 0);
     rail_levels_ = std::bit_width(static_cast<std::uint32_t>(std::max(cols_, rows_)));
+    blocker_edges_.reserve(most_blocker_edges); // entries are handed out by reference
     for (auto [set, bands] : {std::pair{&row_rails_, rows_}, std::pair{&col_rails_, cols_}}) {
         set->levels.assign(static_cast<size_t>(bands), 0);
         set->start.assign(static_cast<size_t>(bands) * rail_levels_, -1);
@@ -646,22 +647,42 @@ std::int32_t face_index::leaf_under(const vector_2d& v) const {
     return node;
 }
 
+const face_index::blocker_edges& face_index::edges_of_blocker(std::int32_t t, const vector_2d& p,
+                                                              const vector_2d& q) {
+    for (const blocker_edges& known : blocker_edges_)
+        if (known.t == t) return known;
+    // Blockers come and go in a few slots: the oldest entry makes room.
+    if (blocker_edges_.size() < most_blocker_edges) blocker_edges_.emplace_back();
+    blocker_edges& entry = blocker_edges_[next_blocker_edges_];
+    next_blocker_edges_ = (next_blocker_edges_ + 1) % most_blocker_edges;
+    entry.t = t;
+    const std::int32_t* corner = front_[t].corner;
+    for (int j = 0; j < 3; ++j) {
+        const vector_2d& s = xy_[corner[j]];
+        const vector_2d& e = xy_[corner[j == 2 ? 0 : j + 1]];
+        entry.from[0][j] = edge_seen_from(p, s, e);
+        entry.from[1][j] = edge_seen_from(q, s, e);
+    }
+    return entry;
+}
+
 bool face_index::box_blocked(const float* b, const vector_2d& p, const vector_2d& q) {
     // Every point C of the box is blocked when one edge of a built face
     // crosses A -> C for every C in it, A one end of the searched edge; the
     // faces tried are the blockers, after the edge that blocked the last box.
-    auto blocks = [&](std::int32_t t, int j, bool from_q) {
-        const std::int32_t* corner = front_[t].corner;
-        return box_crosses_edge(b, from_q ? q : p, xy_[corner[j]], xy_[corner[j == 2 ? 0 : j + 1]]);
-    };
-    if (box_hint_.t >= 0 && blocks(box_hint_.t, box_hint_.edge, box_hint_.from_q)) return true;
+    // Each blocker's edges are seen from both ends once an edge.
+    if (box_hint_.t >= 0 &&
+        box_crosses(b, edges_of_blocker(box_hint_.t, p, q).from[box_hint_.from_q][box_hint_.edge]))
+        return true;
     for (bool from_q : {false, true})
-        for (std::int32_t k = 0; k < blocker_count_; ++k)
+        for (std::int32_t k = 0; k < blocker_count_; ++k) {
+            const blocker_edges& edges = edges_of_blocker(blockers_[k], p, q);
             for (int j = 0; j < 3; ++j)
-                if (blocks(blockers_[k], j, from_q)) {
+                if (box_crosses(b, edges.from[from_q][j])) {
                     box_hint_ = {blockers_[k], j, from_q};
                     return true;
                 }
+        }
     return false;
 }
 

@@ -35,6 +35,8 @@ class face_index {
         blocker_count_ = 0;
         blocked_tests_ = 0;
         box_hint_ = {};
+        blocker_edges_.clear();
+        next_blocker_edges_ = 0;
     }
 
   private:
@@ -169,6 +171,16 @@ class face_index {
         int edge = 0;
         bool from_q = false;
     } box_hint_;
+    // A blocker's edges as the searched edge's ends see them, for the boxes
+    // tested against it: from[0] from P, from[1] from Q.
+    struct blocker_edges {
+        std::int32_t t = -1;
+        edge_from_point from[2][3];
+    };
+    static constexpr std::size_t most_blocker_edges = 2 * max_blockers;
+    std::vector<blocker_edges> blocker_edges_;
+    std::size_t next_blocker_edges_ = 0;
+    const blocker_edges& edges_of_blocker(std::int32_t t, const vector_2d& p, const vector_2d& q);
 };
 
 } // namespace tessaline::faces
