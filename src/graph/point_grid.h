@@ -57,8 +57,8 @@ class point_grid {
     static constexpr std::int32_t tree_cell = 32;
 
     // Where many points lie in cells four times longer one way than the
-    // other (heavy tails lay thin arms along both axes, a ring crosses the
-    // bands aslant, values over many decades crowd bands around zero), a
+    // other (heavy tails lay thin arms along both axes, a ring crowds the
+    // bands at its sides, values over many decades crowd bands around zero), a
     // search crosses dozens of narrow bands to reach points a few cells away
     // along the wide ones. Past a fifth of the points in such cells, one cell
     // holds them all, in a tree halved at medians.
@@ -72,7 +72,7 @@ class point_grid {
     std::int32_t cols = 1, rows = 1;
     band_lookup col_band, row_band;       // cols and rows bands, band_edges.h
     std::vector<std::int32_t> cell_start; // ranks of cell col * rows + row: cell_start[c] ..
-    std::vector<std::int32_t> ids;        // point id by rank; in cells, ids increase
+    std::vector<std::int32_t> ids;        // point id by rank; rising in a cell of bands
     std::vector<vector_2d> xy;            // x and y by rank
     std::vector<float> cell_bounds;       // min x, max x, min y, max y, at each cell's first rank
     std::vector<std::int32_t> cell_tree;  // a crowded cell's root node, at the cell's first rank
