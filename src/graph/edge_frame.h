@@ -30,12 +30,17 @@ struct edge_frame {
                              std::max(std::fabs(b[2] - p.y), std::fabs(b[3] - p.y));
         return ax * (y - p.y) - ay * (x - p.x) > -side_tol(reach);
     }
+    // The squared gap from the midpoint to the bounds, as rounded: held
+    // against a squared limit widened by squared_rounding.
+    double nearest_squared(const float* b) const {
+        const double gx = std::max({b[0] - mx, mx - b[1], 0.0});
+        const double gy = std::max({b[2] - my, my - b[3], 0.0});
+        return gx * gx + gy * gy;
+    }
     // A lower bound of the distance from the midpoint to a point within the
     // bounds.
     double nearest(const float* b) const {
-        const double gx = std::max({b[0] - mx, mx - b[1], 0.0});
-        const double gy = std::max({b[2] - my, my - b[3], 0.0});
-        return std::sqrt(gx * gx + gy * gy) * (1 - face_tolerance::distance_rounding);
+        return std::sqrt(nearest_squared(b)) * (1 - face_tolerance::distance_rounding);
     }
 };
 

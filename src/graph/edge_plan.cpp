@@ -82,7 +82,12 @@ class edge_planner {
     int top_count_ = 0;
     double limit_ = 0, limit_squared_ = 0;
     std::uint32_t order_ = 0;
-    std::int32_t pending_[4 * 26]; // a tree's nodes to visit: four per level
+    // A tree's nodes to visit, four per level, with their squared distances.
+    struct pending_node {
+        std::int32_t node;
+        double near_squared;
+    };
+    pending_node pending_[4 * 26];
 };
 
 // Keeps a point that enters the list, in test order: by distance, then by
@@ -111,21 +116,13 @@ void edge_planner::offer_from_tree(std::int32_t rank, std::uint64_t cell_key) {
 
 void edge_planner::scan_tree(std::int32_t root, std::uint64_t cell_key) {
     // A node's squared distance is worked out once, as it is pushed, and
-    // held against the squared limit, which is widened for the rounding of
-    // both squares.
-    auto near_sq = [this](const float* b) {
-        const double gx = std::max({b[0] - edge_.mx, edge_.mx - b[1], 0.0});
-        const double gy = std::max({b[2] - edge_.my, edge_.my - b[3], 0.0});
-        return gx * gx + gy * gy;
-    };
+    // held against the squared limit.
     std::int32_t depth = 0;
-    double pending_near[4 * 26];
-    pending_[depth] = root;
-    pending_near[depth++] = near_sq(grid_.nodes[root].bounds);
+    pending_[depth++] = {root, edge_.nearest_squared(grid_.nodes[root].bounds)};
     while (depth > 0) {
-        --depth;
-        if (pending_near[depth] > limit_squared_) continue;
-        const point_node& nd = grid_.nodes[pending_[depth]];
+        const pending_node next = pending_[--depth];
+        if (next.near_squared > limit_squared_) continue;
+        const point_node& nd = grid_.nodes[next.node];
         if (!edge_.may_be_outside(nd.bounds)) continue;
         const std::int32_t* ranks = grid_.node_ranks.data();
         if (nd.first_child >= 0) {
@@ -133,16 +130,14 @@ void edge_planner::scan_tree(std::int32_t root, std::uint64_t cell_key) {
             // early and the limit prunes the rest.
             const std::int32_t base = depth;
             for (std::int32_t k = 0; k < nd.child_count; ++k) {
-                const point_node& child = grid_.nodes[nd.first_child + k];
-                const double d = near_sq(child.bounds);
-                if (d > limit_squared_) continue;
+                const pending_node child{
+                    nd.first_child + k,
+                    edge_.nearest_squared(grid_.nodes[nd.first_child + k].bounds)};
+                if (child.near_squared > limit_squared_) continue;
                 std::int32_t at = depth++;
-                for (; at > base && pending_near[at - 1] < d; --at) {
-                    pending_near[at] = pending_near[at - 1];
+                for (; at > base && pending_[at - 1].near_squared < child.near_squared; --at)
                     pending_[at] = pending_[at - 1];
-                }
-                pending_near[at] = d;
-                pending_[at] = nd.first_child + k;
+                pending_[at] = child;
             }
         } else if (nd.same_xy) {
             // As in the search: the first of points at one place stands for them all.
