@@ -166,8 +166,7 @@ void point_grid::rank_by_tree() {
 std::int32_t point_grid::first_handed_out(const point_node& node) const {
     // Among points at one place the literal search hands out the lowest id
     // first.
-    return *std::min_element(node_ranks.begin() + node.begin, node_ranks.begin() + node.end,
-                             [&](std::int32_t a, std::int32_t b) { return ids[a] < ids[b]; });
+    return node_ranks[node.lowest_id_at];
 }
 
 void point_grid::build_block_bounds() {
@@ -238,7 +237,7 @@ void point_grid::build_cell_trees() {
 }
 
 std::int32_t point_grid::build_point_node(std::int32_t begin, std::int32_t end, int depth) {
-    point_node node{{INFINITY, -INFINITY, INFINITY, -INFINITY}, begin, end, -1, 0, false};
+    point_node node{{INFINITY, -INFINITY, INFINITY, -INFINITY}, begin, end, -1, 0, false, begin};
     for (std::int32_t k = begin; k < end; ++k) {
         const vector_2d& v = xy[node_ranks[k]];
         node.bounds[0] = std::min(node.bounds[0], v.x);
@@ -247,6 +246,13 @@ std::int32_t point_grid::build_point_node(std::int32_t begin, std::int32_t end, 
         node.bounds[3] = std::max(node.bounds[3], v.y);
     }
     node.same_xy = node.bounds[0] == node.bounds[1] && node.bounds[2] == node.bounds[3];
+    if (node.same_xy) {
+        // Renumbering by the tree moves ranks, not places in node_ranks.
+        const auto lowest =
+            std::min_element(node_ranks.begin() + begin, node_ranks.begin() + end,
+                             [&](std::int32_t a, std::int32_t b) { return ids[a] < ids[b]; });
+        node.lowest_id_at = static_cast<std::int32_t>(lowest - node_ranks.begin());
+    }
     const auto index = static_cast<std::int32_t>(nodes.size());
     nodes.push_back(node);
     if (end - begin <= 16 || node.same_xy || depth >= 24) return index;

@@ -22,6 +22,10 @@ struct point_node {
     std::int32_t begin, end;
     std::int32_t first_child, child_count;
     bool same_xy; // every point at one place
+    // Where points at one place are: the place in node_ranks of the one with
+    // the lowest id, which stands for them all. Found once, as thousands of
+    // repeated rows may sit there.
+    std::int32_t lowest_id_at;
 };
 
 // Columns c0..c1 and rows r0..r1 of cells; empty when c0 > c1.
