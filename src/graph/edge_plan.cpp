@@ -23,8 +23,9 @@ struct queued {
 // builder's search, without the crossing test.
 class edge_planner {
   public:
-    edge_planner(const point_grid& grid, const edge_frame& edge, edge_plan& plan)
-        : grid_(grid), edge_(edge), plan_(plan), cap_(grid.far_distance) {
+    edge_planner(const point_grid& grid, std::int32_t from, std::int32_t to, const edge_frame& edge,
+                 edge_plan& plan)
+        : grid_(grid), edge_(edge), plan_(plan), ends_{from, to}, cap_(grid.far_distance) {
         std::fill(std::begin(nearest_), std::end(nearest_), grid.far_distance);
         set_limit(cap_);
     }
@@ -67,13 +68,21 @@ class edge_planner {
     }
     void keep(double d, std::uint64_t key, std::int32_t rank);
     void offer_from_tree(std::int32_t rank, std::uint64_t cell_key);
+    void scan_leaf(const point_node& nd, std::uint64_t cell_key);
+    // The nodes under root within the limit, but for the leaf `skip`.
+    void descend(std::int32_t root, std::int32_t skip, std::uint64_t cell_key);
     void scan_tree(std::int32_t root, std::uint64_t cell_key);
+    // One tree searched up from the leaf of the edge's end.
+    void scan_up(std::uint64_t cell_key);
+    // Whether every point outside the node lies past the limit.
+    bool holds_limit(std::int32_t node) const;
     void scan_cell(std::int32_t col, std::int32_t row);
     double close_round(int round, double clearance);
 
     const point_grid& grid_;
     const edge_frame& edge_;
     edge_plan& plan_;
+    std::int32_t ends_[2];          // ranks of the edge's ends
     double nearest_[expected_rank]; // ascending, over the rounds so far
     double cap_;
     // The round's nearest candidates in test order, one more than kept, and
@@ -114,7 +123,57 @@ void edge_planner::offer_from_tree(std::int32_t rank, std::uint64_t cell_key) {
         keep(d, key, rank);
 }
 
+void edge_planner::scan_leaf(const point_node& nd, std::uint64_t cell_key) {
+    if (nd.same_xy) {
+        // As in the search: the first of points at one place stands for them all.
+        offer_from_tree(grid_.first_handed_out(nd), cell_key);
+        return;
+    }
+    const std::int32_t* ranks = grid_.node_ranks.data();
+    for (std::int32_t k = nd.begin; k < nd.end; ++k)
+        offer_from_tree(ranks[k], cell_key);
+}
+
+bool edge_planner::holds_limit(std::int32_t node) const {
+    // A point at or past a side is no nearer than the side, as rounded.
+    const auto& r = grid_.region_of[node];
+    const double mx = edge_.mx, my = edge_.my;
+    if (!(r[0] < mx && mx < r[1] && r[2] < my && my < r[3])) return false;
+    const double gap = std::min({mx - r[0], r[1] - mx, my - r[2], r[3] - my});
+    return gap * gap > limit_squared_;
+}
+
+void edge_planner::scan_up(std::uint64_t cell_key) {
+    // The nearest points mostly lie in the leaves of the edge's ends, and
+    // the limit they set keeps the walk up from there short: it stops at
+    // the first node whose region holds the limit around the midpoint,
+    // where the walk down from the root would pass a node on every level.
+    const std::int32_t start = grid_.leaf_of[ends_[0]];
+    std::int32_t other = grid_.leaf_of[ends_[1]];
+    if (other == start)
+        other = -1;
+    else
+        descend(other, -1, cell_key);
+    descend(start, -1, cell_key);
+    for (std::int32_t node = start; !holds_limit(node);) {
+        const std::int32_t parent = grid_.parent_of[node];
+        if (parent < 0) return;
+        const point_node& up = grid_.nodes[parent];
+        for (std::int32_t k = up.first_child; k < up.first_child + up.child_count; ++k)
+            if (k != node) descend(k, other, cell_key);
+        node = parent;
+    }
+}
+
 void edge_planner::scan_tree(std::int32_t root, std::uint64_t cell_key) {
+    if (grid_.one_tree) {
+        scan_up(cell_key);
+        return;
+    }
+    descend(root, -1, cell_key);
+}
+
+void edge_planner::descend(std::int32_t root, std::int32_t skip, std::uint64_t cell_key) {
     // A node's squared distance is worked out once, as it is pushed, and
     // held against the squared limit.
     std::int32_t depth = 0;
@@ -124,7 +183,6 @@ void edge_planner::scan_tree(std::int32_t root, std::uint64_t cell_key) {
         if (next.near_squared > limit_squared_) continue;
         const point_node& nd = grid_.nodes[next.node];
         if (!edge_.may_be_outside(nd.bounds)) continue;
-        const std::int32_t* ranks = grid_.node_ranks.data();
         if (nd.first_child >= 0) {
             // Nearest child on top, so that the list fills with near points
             // early and the limit prunes the rest.
@@ -139,12 +197,8 @@ void edge_planner::scan_tree(std::int32_t root, std::uint64_t cell_key) {
                     pending_[at] = pending_[at - 1];
                 pending_[at] = child;
             }
-        } else if (nd.same_xy) {
-            // As in the search: the first of points at one place stands for them all.
-            offer_from_tree(grid_.first_handed_out(nd), cell_key);
-        } else {
-            for (std::int32_t k = nd.begin; k < nd.end; ++k)
-                offer_from_tree(ranks[k], cell_key);
+        } else if (next.node != skip) {
+            scan_leaf(nd, cell_key);
         }
     }
 }
@@ -195,7 +249,7 @@ double edge_planner::close_round(int round, double clearance) {
 
 void plan_edge(const point_grid& grid, std::int32_t from, std::int32_t to, edge_plan& plan) {
     const edge_frame edge = grid.frame(from, to);
-    edge_planner(grid, edge, plan).run();
+    edge_planner(grid, from, to, edge, plan).run();
 }
 
 } // namespace tessaline::faces

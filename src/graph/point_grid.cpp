@@ -20,7 +20,10 @@ point_grid::point_grid(std::int32_t point_count, const gl_points_& points, float
     far_distance = std::sqrt(w * w + h * h) + face_tolerance::beyond_diagonal;
     build_cells(points);
     build_cell_trees();
-    if (one_tree && !node_ranks.empty()) rank_by_tree();
+    if (one_tree && !node_ranks.empty()) {
+        rank_by_tree();
+        map_tree();
+    }
     build_hull(point_count);
 }
 
@@ -161,6 +164,55 @@ void point_grid::rank_by_tree() {
     reorder(literal.row);
     for (size_t k = 0; k < n; ++k)
         node_ranks[k] = static_cast<std::int32_t>(k);
+}
+
+void point_grid::map_tree() {
+    leaf_of.assign(node_ranks.size(), -1);
+    parent_of.assign(nodes.size(), -1);
+    region_of.assign(nodes.size(), {INFINITY, -INFINITY, INFINITY, -INFINITY});
+    const std::int32_t root = cell_tree[0];
+    region_of[root] = {-INFINITY, INFINITY, -INFINITY, INFINITY};
+    // Children are listed as copies after their parent; only those are
+    // reached from the root.
+    std::vector<std::int32_t> stack{root};
+    while (!stack.empty()) {
+        const std::int32_t index = stack.back();
+        stack.pop_back();
+        const point_node& nd = nodes[index];
+        if (nd.first_child < 0) {
+            std::fill(leaf_of.begin() + nd.begin, leaf_of.begin() + nd.end, index);
+            continue;
+        }
+        for (std::int32_t i = nd.first_child; i < nd.first_child + nd.child_count; ++i) {
+            // A child's region is its parent's, cut off from each sibling
+            // along the axis where their bounds lie farther apart. Halving
+            // sends points equal to the median to one side, so siblings'
+            // bounds never share a value along the axis they were cut on.
+            std::array<float, 4> r = region_of[index];
+            const float* a = nodes[i].bounds;
+            for (std::int32_t j = nd.first_child; j < nd.first_child + nd.child_count; ++j) {
+                if (j == i) continue;
+                const float* b = nodes[j].bounds;
+                const double gaps[4] = {
+                    static_cast<double>(a[0]) - b[1], static_cast<double>(b[0]) - a[1],
+                    static_cast<double>(a[2]) - b[3], static_cast<double>(b[2]) - a[3]};
+                const int side = static_cast<int>(std::max_element(gaps, gaps + 4) - gaps);
+                if (!(gaps[side] > 0)) {
+                    r = {INFINITY, -INFINITY, INFINITY, -INFINITY};
+                    break;
+                }
+                // The sibling lies at or below b's max (side 0, 2), or at or
+                // above b's min (side 1, 3).
+                if (side % 2 == 0)
+                    r[side] = std::max(r[side], b[side + 1]);
+                else
+                    r[side] = std::min(r[side], b[side - 1]);
+            }
+            region_of[i] = r;
+            parent_of[i] = index;
+            stack.push_back(i);
+        }
+    }
 }
 
 std::int32_t point_grid::first_handed_out(const point_node& node) const {

@@ -22,7 +22,7 @@ struct point_node {
     std::int32_t begin, end;
     std::int32_t first_child, child_count;
     bool same_xy; // every point at one place
-    // Where points at one place are: the place in node_ranks of the one with
+    // For points at one place: the place in node_ranks of the one with
     // the lowest id, which stands for them all. Found once, as thousands of
     // repeated rows may sit there.
     std::int32_t lowest_id_at;
@@ -82,6 +82,14 @@ class point_grid {
     std::vector<std::int32_t> cell_tree;  // a crowded cell's root node, at the cell's first rank
     std::vector<point_node> nodes;
     std::vector<std::int32_t> node_ranks;
+    // In one tree: the leaf holding each rank; each node's parent (-1 at the
+    // root, and for nodes the root does not reach: those a parent lists are
+    // copies); and each node's region, min x, max x, min y, max y, with every
+    // point outside the node at or past one of its sides. Where siblings'
+    // bounds do not lie apart, the region is empty (min x > max x).
+    std::vector<std::int32_t> leaf_of;
+    std::vector<std::int32_t> parent_of;
+    std::vector<std::array<float, 4>> region_of;
     std::vector<vector_2d> hull; // counter-clockwise
     literal_cells literal;
 
@@ -154,6 +162,8 @@ class point_grid {
     double share_in_long_cells(const std::int32_t* count) const;
     // Renumbers the points in the order of the one tree's leaves.
     void rank_by_tree();
+    // Notes the one tree's leaves, parents and regions.
+    void map_tree();
     void build_hull(std::int32_t point_count);
 
     void build_block_bounds();

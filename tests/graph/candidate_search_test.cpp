@@ -111,6 +111,47 @@ TEST(CandidateSearch, FindsTheNearestFreePointOnTheOuterSide) {
     }
 }
 
+// In one tree a plan searches up from the leaves of the edge's ends. Its
+// first round must still hold the nearest points on the edge's outer side,
+// nearest first and by rank among equals, as a scan of every point has them.
+TEST(CandidateSearch, PlansInOneTreeHoldTheNearestOuterPoints) {
+    const gl_points_ pts = seeded::make_points(seeded::spread::heavy_tails, 4000, 8);
+    const built_mesh m = mesh_of(pts);
+    const point_grid& g = *m.grid;
+    ASSERT_TRUE(g.one_tree);
+    const auto n = static_cast<std::int32_t>(g.xy.size());
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<std::int32_t> any(0, n - 1);
+    for (int e = 0; e < 3000; ++e) {
+        const std::int32_t from = any(rng);
+        // Mostly short edges, as the builder's are: a near point by rank.
+        const std::int32_t to = e % 2 ? any(rng) : std::min(n - 1, from + 1 + e % 7);
+        if (g.xy[from] == g.xy[to]) continue;
+        const edge_frame edge = g.frame(from, to);
+        std::vector<std::pair<double, std::int32_t>> outer;
+        for (std::int32_t rank = 0; rank < n; ++rank) {
+            const double cx = g.xy[rank].x, cy = g.xy[rank].y;
+            if (!(edge.ax * (cy - edge.p.y) - edge.ay * (cx - edge.p.x) > 0)) continue;
+            const double dx = cx - edge.mx, dy = cy - edge.my;
+            outer.push_back({std::sqrt(dx * dx + dy * dy), rank});
+        }
+        std::sort(outer.begin(), outer.end());
+        edge_plan plan;
+        plan_edge(g, from, to, plan);
+        ASSERT_TRUE(plan.usable);
+        ASSERT_GE(plan.round_count, 1);
+        const auto kept = std::min<std::size_t>(outer.size(), planned_per_round);
+        ASSERT_EQ(plan.rounds[0].end, static_cast<std::int32_t>(kept)) << "edge " << e;
+        for (std::size_t k = 0; k < kept; ++k) {
+            ASSERT_EQ(plan.candidates[k].index, outer[k].second) << "edge " << e << " #" << k;
+            ASSERT_EQ(plan.candidates[k].distance, outer[k].first) << "edge " << e << " #" << k;
+        }
+        if (outer.size() > kept) {
+            ASSERT_EQ(plan.rounds[0].cap, outer[kept].first) << "edge " << e;
+        }
+    }
+}
+
 // Replays the builder: before each face is indexed, the edge it was built on
 // (from its second or third corner to its first) must find its remaining
 // corner, and a plan of either edge must decide as the search or fall short.

@@ -145,6 +145,47 @@ TEST(PointGrid, LongCellsPutEveryPointInOneTree) {
     EXPECT_TRUE(met);
 }
 
+TEST(PointGrid, OneTreeRegionsLeaveOutEveryOtherPoint) {
+    // A plan searches up from a leaf and stops at the first node whose
+    // region holds its limit: every point outside a node must then lie at
+    // or past a side of the node's region.
+    int sets = 0;
+    for (const gl_points_& pts : sample_sets()) {
+        const auto g = grid_of(pts);
+        if (!g->one_tree || g->nodes.empty()) continue;
+        ++sets;
+        std::int32_t bounded = 0, reached = 0;
+        std::vector<std::int32_t> stack{g->cell_tree[0]};
+        EXPECT_EQ(g->parent_of[stack[0]], -1);
+        while (!stack.empty()) {
+            const std::int32_t index = stack.back();
+            stack.pop_back();
+            ++reached;
+            const point_node& node = g->nodes[index];
+            const auto& r = g->region_of[index];
+            bounded += r[0] <= r[1];
+            for (std::int32_t rank = 0; rank < static_cast<std::int32_t>(g->xy.size()); ++rank) {
+                const vector_2d& v = g->xy[rank];
+                if (rank >= node.begin && rank < node.end)
+                    ASSERT_TRUE(r[0] > r[1] ||
+                                (v.x >= r[0] && v.x <= r[1] && v.y >= r[2] && v.y <= r[3]));
+                else
+                    ASSERT_TRUE(v.x <= r[0] || v.x >= r[1] || v.y <= r[2] || v.y >= r[3])
+                        << "rank " << rank << " outside node " << index;
+            }
+            for (std::int32_t k = 0; k < node.child_count; ++k) {
+                EXPECT_EQ(g->parent_of[node.first_child + k], index);
+                stack.push_back(node.first_child + k);
+            }
+            for (std::int32_t rank = node.begin; rank < node.end && node.first_child < 0; ++rank)
+                ASSERT_EQ(g->leaf_of[rank], index);
+        }
+        // Siblings halved at medians lie apart: their regions are not empty.
+        EXPECT_GT(bounded, reached * 9 / 10);
+    }
+    EXPECT_GT(sets, 0);
+}
+
 TEST(PointGrid, HullIsConvexAndHoldsEveryPoint) {
     for (const gl_points_& pts : sample_sets()) {
         const auto g = grid_of(pts);
