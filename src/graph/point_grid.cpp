@@ -284,14 +284,27 @@ void point_grid::build_cell_trees() {
         const auto first = static_cast<std::int32_t>(node_ranks.size());
         for (std::int32_t rank = begin; rank < end; ++rank)
             node_ranks.push_back(rank);
+        if (one_tree) {
+            // Halving a million points moves them about many times over:
+            // they are moved with their coordinates, read in place, not
+            // looked up by rank at every comparison.
+            placing_.resize(static_cast<size_t>(first)); // placed as in node_ranks
+            for (std::int32_t rank = begin; rank < end; ++rank)
+                placing_.push_back({xy[rank], rank});
+        }
         cell_tree[begin] = build_point_node(first, static_cast<std::int32_t>(node_ranks.size()), 0);
+        for (size_t k = static_cast<size_t>(first); k < placing_.size(); ++k)
+            node_ranks[k] = placing_[k].rank;
+        placing_ = {};
     }
 }
 
 std::int32_t point_grid::build_point_node(std::int32_t begin, std::int32_t end, int depth) {
     point_node node{{INFINITY, -INFINITY, INFINITY, -INFINITY}, begin, end, -1, 0, false, begin};
+    const bool placing = !placing_.empty();
+    auto rank_at = [&](std::int32_t k) { return placing ? placing_[k].rank : node_ranks[k]; };
     for (std::int32_t k = begin; k < end; ++k) {
-        const vector_2d& v = xy[node_ranks[k]];
+        const vector_2d& v = placing ? placing_[k].xy : xy[node_ranks[k]];
         node.bounds[0] = std::min(node.bounds[0], v.x);
         node.bounds[1] = std::max(node.bounds[1], v.x);
         node.bounds[2] = std::min(node.bounds[2], v.y);
@@ -300,10 +313,9 @@ std::int32_t point_grid::build_point_node(std::int32_t begin, std::int32_t end, 
     node.same_xy = node.bounds[0] == node.bounds[1] && node.bounds[2] == node.bounds[3];
     if (node.same_xy) {
         // Renumbering by the tree moves ranks, not places in node_ranks.
-        const auto lowest =
-            std::min_element(node_ranks.begin() + begin, node_ranks.begin() + end,
-                             [&](std::int32_t a, std::int32_t b) { return ids[a] < ids[b]; });
-        node.lowest_id_at = static_cast<std::int32_t>(lowest - node_ranks.begin());
+        node.lowest_id_at = begin;
+        for (std::int32_t k = begin + 1; k < end; ++k)
+            if (ids[rank_at(k)] < ids[rank_at(node.lowest_id_at)]) node.lowest_id_at = k;
     }
     const auto index = static_cast<std::int32_t>(nodes.size());
     nodes.push_back(node);
@@ -340,26 +352,27 @@ std::int32_t point_grid::halve(std::int32_t begin, std::int32_t end) {
     if (end - begin < 2) return end;
     float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     for (std::int32_t k = begin; k < end; ++k) {
-        const vector_2d& v = xy[node_ranks[k]];
+        const vector_2d& v = placing_[k].xy;
         x0 = std::min(x0, v.x);
         x1 = std::max(x1, v.x);
         y0 = std::min(y0, v.y);
         y1 = std::max(y1, v.y);
     }
     const bool by_x = static_cast<double>(x1) - x0 >= static_cast<double>(y1) - y0;
-    auto key = [&](std::int32_t rank) { return by_x ? xy[rank].x : xy[rank].y; };
-    std::int32_t* first = node_ranks.data() + begin;
-    std::int32_t* last = node_ranks.data() + end;
-    std::int32_t* middle = first + (end - begin) / 2;
+    auto key = [by_x](const placed_point& p) { return by_x ? p.xy.x : p.xy.y; };
+    placed_point* first = placing_.data() + begin;
+    placed_point* last = placing_.data() + end;
+    placed_point* middle = first + (end - begin) / 2;
     std::nth_element(first, middle, last,
-                     [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
+                     [&](const placed_point& a, const placed_point& b) { return key(a) < key(b); });
     // Points equal to the median go to one side, whichever leaves both sides
     // some.
     const float median = key(*middle);
-    std::int32_t* split =
-        std::partition(first, last, [&](std::int32_t r) { return key(r) < median; });
+    placed_point* split =
+        std::partition(first, last, [&](const placed_point& p) { return key(p) < median; });
     if (split == first)
-        split = std::partition(first, last, [&](std::int32_t r) { return key(r) <= median; });
+        split =
+            std::partition(first, last, [&](const placed_point& p) { return key(p) <= median; });
     return begin + static_cast<std::int32_t>(split - first);
 }
 

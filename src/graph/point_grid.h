@@ -151,8 +151,14 @@ class point_grid {
     void build_cells(const gl_points_& points);
     void build_cell_trees();
     std::int32_t build_point_node(std::int32_t begin, std::int32_t end, int depth);
-    // Splits node_ranks[begin, end) at the median of its longer side;
-    // returns where the upper part starts.
+    // While one tree is built: its points in the order node_ranks will take.
+    struct placed_point {
+        vector_2d xy;
+        std::int32_t rank;
+    };
+    std::vector<placed_point> placing_;
+    // Splits placing_[begin, end) at the median of its longer side; returns
+    // where the upper part starts.
     std::int32_t halve(std::int32_t begin, std::int32_t end);
     std::int32_t add_children(std::int32_t index,
                               const std::vector<std::pair<std::int32_t, std::int32_t>>& ranges,
