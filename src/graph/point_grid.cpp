@@ -278,33 +278,27 @@ bool point_grid::literal_before(std::int32_t a, std::int32_t b,
 void point_grid::build_cell_trees() {
     // Built before the search starts, so that the helper can read them too.
     cell_tree.assign(xy.size(), -1);
+    // Splitting a million points moves them about many times over: they are
+    // moved with their coordinates, read in place, not looked up by rank at
+    // every comparison.
     for (size_t c = 0; c + 1 < cell_start.size(); ++c) {
         const std::int32_t begin = cell_start[c], end = cell_start[c + 1];
         if (end - begin <= tree_cell) continue;
-        const auto first = static_cast<std::int32_t>(node_ranks.size());
+        const auto first = static_cast<std::int32_t>(placing_.size());
         for (std::int32_t rank = begin; rank < end; ++rank)
-            node_ranks.push_back(rank);
-        if (one_tree) {
-            // Halving a million points moves them about many times over:
-            // they are moved with their coordinates, read in place, not
-            // looked up by rank at every comparison.
-            placing_.resize(static_cast<size_t>(first)); // placed as in node_ranks
-            for (std::int32_t rank = begin; rank < end; ++rank)
-                placing_.push_back({xy[rank], rank});
-        }
-        cell_tree[begin] = build_point_node(first, static_cast<std::int32_t>(node_ranks.size()), 0);
-        for (size_t k = static_cast<size_t>(first); k < placing_.size(); ++k)
-            node_ranks[k] = placing_[k].rank;
-        placing_ = {};
+            placing_.push_back({xy[rank], rank});
+        cell_tree[begin] = build_point_node(first, static_cast<std::int32_t>(placing_.size()), 0);
     }
+    node_ranks.resize(placing_.size());
+    for (size_t k = 0; k < placing_.size(); ++k)
+        node_ranks[k] = placing_[k].rank;
+    placing_ = {};
 }
 
 std::int32_t point_grid::build_point_node(std::int32_t begin, std::int32_t end, int depth) {
     point_node node{{INFINITY, -INFINITY, INFINITY, -INFINITY}, begin, end, -1, 0, false, begin};
-    const bool placing = !placing_.empty();
-    auto rank_at = [&](std::int32_t k) { return placing ? placing_[k].rank : node_ranks[k]; };
     for (std::int32_t k = begin; k < end; ++k) {
-        const vector_2d& v = placing ? placing_[k].xy : xy[node_ranks[k]];
+        const vector_2d& v = placing_[k].xy;
         node.bounds[0] = std::min(node.bounds[0], v.x);
         node.bounds[1] = std::max(node.bounds[1], v.x);
         node.bounds[2] = std::min(node.bounds[2], v.y);
@@ -315,7 +309,8 @@ std::int32_t point_grid::build_point_node(std::int32_t begin, std::int32_t end, 
         // Renumbering by the tree moves ranks, not places in node_ranks.
         node.lowest_id_at = begin;
         for (std::int32_t k = begin + 1; k < end; ++k)
-            if (ids[rank_at(k)] < ids[rank_at(node.lowest_id_at)]) node.lowest_id_at = k;
+            if (ids[placing_[k].rank] < ids[placing_[node.lowest_id_at].rank])
+                node.lowest_id_at = k;
     }
     const auto index = static_cast<std::int32_t>(nodes.size());
     nodes.push_back(node);
@@ -333,14 +328,13 @@ std::int32_t point_grid::build_point_node(std::int32_t begin, std::int32_t end, 
     // Split into quadrants at the middle of the bounds.
     const double mid_x = (static_cast<double>(node.bounds[0]) + node.bounds[1]) / 2;
     const double mid_y = (static_cast<double>(node.bounds[2]) + node.bounds[3]) / 2;
-    std::int32_t* first = &node_ranks[begin];
-    std::int32_t* last = first + (end - begin);
-    std::int32_t* split_x =
-        std::partition(first, last, [&](std::int32_t r) { return xy[r].x <= mid_x; });
-    std::int32_t* parts[5] = {
-        first, std::partition(first, split_x, [&](std::int32_t r) { return xy[r].y <= mid_y; }),
-        split_x, std::partition(split_x, last, [&](std::int32_t r) { return xy[r].y <= mid_y; }),
-        last};
+    placed_point* first = placing_.data() + begin;
+    placed_point* last = first + (end - begin);
+    auto low_y = [&](const placed_point& p) { return p.xy.y <= mid_y; };
+    placed_point* split_x =
+        std::partition(first, last, [&](const placed_point& p) { return p.xy.x <= mid_x; });
+    placed_point* parts[5] = {first, std::partition(first, split_x, low_y), split_x,
+                              std::partition(split_x, last, low_y), last};
     for (int k = 0; k < 4; ++k)
         if (parts[k] != parts[k + 1])
             ranges.push_back({begin + static_cast<std::int32_t>(parts[k] - first),

@@ -151,7 +151,8 @@ class point_grid {
     void build_cells(const gl_points_& points);
     void build_cell_trees();
     std::int32_t build_point_node(std::int32_t begin, std::int32_t end, int depth);
-    // While one tree is built: its points in the order node_ranks will take.
+    // While the trees are built: their points in the order node_ranks will
+    // take.
     struct placed_point {
         vector_2d xy;
         std::int32_t rank;
