@@ -66,8 +66,31 @@ class edge_planner {
         const bool outside = edge_.ax * (cy - edge_.p.y) - edge_.ay * (cx - edge_.p.x) > 0;
         return outside & (squared <= limit_squared_);
     }
+    // Visits (rank, squared distance) of the points rank_at(from .. to - 1)
+    // that may enter. They are picked out without branches first: about
+    // half of the points lie on the inner side, which a branch would guess
+    // wrong half of the time. The limit only falls as visit keeps points,
+    // so those picked out are a superset of those that enter.
+    template <class RankAt, class Visit>
+    void for_entering(std::int32_t from, std::int32_t to, RankAt rank_at, Visit&& visit) {
+        constexpr std::int32_t chunk = 16;
+        for (; from < to; from += chunk) {
+            std::int32_t entering[chunk];
+            double squares[chunk];
+            std::int32_t count = 0;
+            for (std::int32_t k = from; k < std::min(to, from + chunk); ++k) {
+                const std::int32_t rank = rank_at(k);
+                entering[count] = rank;
+                count += may_enter(rank, squares[count]);
+            }
+            for (std::int32_t k = 0; k < count; ++k)
+                visit(entering[k], squares[k]);
+        }
+    }
     void keep(double d, std::uint64_t key, std::int32_t rank);
     void offer_from_tree(std::int32_t rank, std::uint64_t cell_key);
+    // A point that may enter, with its squared distance.
+    void offer_entering(std::int32_t rank, double squared, std::uint64_t cell_key);
     void scan_leaf(const point_node& nd, std::uint64_t cell_key);
     // The nodes under root within the limit, but for the leaf `skip`.
     void descend(std::int32_t root, std::int32_t skip, std::uint64_t cell_key);
@@ -113,7 +136,10 @@ void edge_planner::keep(double d, std::uint64_t key, std::int32_t rank) {
 
 void edge_planner::offer_from_tree(std::int32_t rank, std::uint64_t cell_key) {
     double squared;
-    if (!may_enter(rank, squared)) return;
+    if (may_enter(rank, squared)) offer_entering(rank, squared, cell_key);
+}
+
+void edge_planner::offer_entering(std::int32_t rank, double squared, std::uint64_t cell_key) {
     const double d = std::sqrt(squared);
     const std::uint64_t key = cell_key | static_cast<std::uint32_t>(rank);
     // A tree hands out its points out of key order, so a full list also
@@ -130,8 +156,9 @@ void edge_planner::scan_leaf(const point_node& nd, std::uint64_t cell_key) {
         return;
     }
     const std::int32_t* ranks = grid_.node_ranks.data();
-    for (std::int32_t k = nd.begin; k < nd.end; ++k)
-        offer_from_tree(ranks[k], cell_key);
+    for_entering(
+        nd.begin, nd.end, [ranks](std::int32_t k) { return ranks[k]; },
+        [&](std::int32_t rank, double squared) { offer_entering(rank, squared, cell_key); });
 }
 
 bool edge_planner::holds_limit(std::int32_t node) const {
@@ -217,12 +244,12 @@ void edge_planner::scan_cell(std::int32_t col, std::int32_t row) {
     }
     // Points of a cell come in key order, after every point kept so far: a
     // point equal in distance to the last kept one stays out.
-    for (std::int32_t rank = begin; rank < end; ++rank) {
-        double squared;
-        if (!may_enter(rank, squared)) continue;
-        const double d = std::sqrt(squared);
-        if (d < limit_) keep(d, cell_key | static_cast<std::uint32_t>(rank), rank);
-    }
+    for_entering(
+        begin, end, [](std::int32_t rank) { return rank; },
+        [&](std::int32_t rank, double squared) {
+            const double d = std::sqrt(squared);
+            if (d < limit_) keep(d, cell_key | static_cast<std::uint32_t>(rank), rank);
+        });
 }
 
 // Records the round's kept candidates; its reach is the expected point's
