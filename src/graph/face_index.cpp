@@ -157,6 +157,8 @@ bool face_index::along_rail(bool by_cols, std::int32_t band, std::int32_t from, 
 
 void face_index::add(std::int32_t t) {
     const front_triangle& tri = front_[t];
+    if (static_cast<std::size_t>(t) >= seen_stamps_.size())
+        seen_stamps_.resize(std::max<std::size_t>(2 * seen_stamps_.size(), t + 1), 0);
     sort_out_far_edges(t);
     const face_box entry = box_of(t);
     const double x0 = entry.x0, x1 = entry.x1, y0 = entry.y0, y1 = entry.y1;
@@ -358,21 +360,10 @@ class face_index::crossing_query {
   public:
     crossing_query(face_index& index, const vector_2d& p, const vector_2d& q, const vector_2d& c)
         : ix_(index), c_(c), segs_{make(p), make(q)} {
-        // A triangle sits in several buckets; a small set of the ones already
-        // tested keeps that local (no table per triangle to touch). Its slots
-        // carry the call's number, so it needs no clearing. A call that
-        // filled it (a fan of thousands of long faces) leaves it twice as
-        // large for the next.
-        if (ix_.seen_full_ && ix_.seen_bits_ < max_seen_bits) {
-            ++ix_.seen_bits_;
-            ix_.seen_slots_.assign(std::size_t{1} << ix_.seen_bits_, 0);
-        }
-        ix_.seen_full_ = false;
         if (++ix_.seen_generation_ == 0) {
-            std::fill(ix_.seen_slots_.begin(), ix_.seen_slots_.end(), 0);
+            std::fill(ix_.seen_stamps_.begin(), ix_.seen_stamps_.end(), 0);
             ix_.seen_generation_ = 1;
         }
-        generation_ = static_cast<std::uint64_t>(ix_.seen_generation_) << 32;
     }
 
     // Whether a face with an edge from a far point blocks: tested whole
@@ -444,7 +435,6 @@ class face_index::crossing_query {
     face_index& ix_;
     const vector_2d& c_;
     const segment segs_[2];
-    std::uint64_t generation_ = 0;
     std::int32_t first_leaves_[3] = {-1, -1, -1};
 };
 
@@ -489,19 +479,10 @@ bool face_index::crossing_query::remember_blocker(std::int32_t t) {
 }
 
 bool face_index::crossing_query::seen(std::int32_t t) {
-    const std::uint64_t key = generation_ | static_cast<std::uint32_t>(t);
-    const std::uint32_t last = (1u << ix_.seen_bits_) - 1;
-    std::uint64_t* slots = ix_.seen_slots_.data();
-    std::uint32_t slot = static_cast<std::uint32_t>(t) * 2654435761u >> (32 - ix_.seen_bits_);
-    for (int probe = 0; probe < 16; ++probe, slot = (slot + 1) & last) {
-        if (slots[slot] == key) return true;
-        if (slots[slot] < generation_) {
-            slots[slot] = key;
-            return false;
-        }
-    }
-    ix_.seen_full_ = true;
-    return false; // a full set only means a triangle may be tested twice
+    std::uint32_t& stamp = ix_.seen_stamps_[static_cast<std::size_t>(t)];
+    if (stamp == ix_.seen_generation_) return true;
+    stamp = ix_.seen_generation_;
+    return false;
 }
 
 bool face_index::crossing_query::blocked_in_leaf(const bucket_node& b, const band_run* part) {

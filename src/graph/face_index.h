@@ -148,15 +148,10 @@ class face_index {
     std::int32_t rail_levels_ = 1;
     std::vector<std::int32_t> node_stack_;
     bool splits_held_ = false; // while a split hands its triangles to the new buckets
-    // Triangles tested in one call: call number, triangle. It starts with
-    // room for the few thousand long faces of a fan to a far point, which
-    // share every bucket between it and the rest, and grows when a call
-    // fills it.
-    static constexpr int first_seen_bits = 12, max_seen_bits = 20;
-    int seen_bits_ = first_seen_bits;
-    std::vector<std::uint64_t> seen_slots_ =
-        std::vector<std::uint64_t>(std::size_t{1} << first_seen_bits);
-    bool seen_full_ = false;
+    // A triangle sits in several buckets and is tested once a call: each
+    // triangle's stamp is the number of the last call that tested it, so
+    // nothing needs clearing between calls (4 bytes a face).
+    std::vector<std::uint32_t> seen_stamps_;
     std::uint32_t seen_generation_ = 0;
     // Triangles that blocked candidates of the edge being searched, latest
     // first, and how many candidates of it were found blocked.
