@@ -360,6 +360,13 @@ class face_index::crossing_query {
   public:
     crossing_query(face_index& index, const vector_2d& p, const vector_2d& q, const vector_2d& c)
         : ix_(index), c_(c), segs_{make(p), make(q)} {
+        for (const segment& sg : segs_)
+            if (!sg.crosses_nothing) {
+                reach_.x0 = std::min(reach_.x0, sg.x0);
+                reach_.x1 = std::max(reach_.x1, sg.x1);
+                reach_.y0 = std::min(reach_.y0, sg.y0);
+                reach_.y1 = std::max(reach_.y1, sg.y1);
+            }
         if (++ix_.seen_generation_ == 0) {
             std::fill(ix_.seen_stamps_.begin(), ix_.seen_stamps_.end(), 0);
             ix_.seen_generation_ = 1;
@@ -435,6 +442,11 @@ class face_index::crossing_query {
     face_index& ix_;
     const vector_2d& c_;
     const segment segs_[2];
+    // The bounds of the segments that can cross, with their margins; empty
+    // when neither can.
+    struct {
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    } reach_;
     std::int32_t first_leaves_[3] = {-1, -1, -1};
 };
 
@@ -549,8 +561,18 @@ bool face_index::crossing_query::blocked_in_tree(std::int32_t root) {
             continue;
         }
         if (!b.faces.empty() && blocked_in_leaf(b)) return true; // the bucket's own large faces
-        for (std::int32_t k = 15; k >= 0; --k)
-            if (overlaps(buckets[b.first_child + k])) stack.push_back(b.first_child + k);
+        // A child's margin in overlaps() is its segment's own, which reach_
+        // holds, and its corners' rounding, under twice its parent's: a
+        // child clear of reach_ by more is met by neither segment, and
+        // short segments skip most of the 16 without working out margins.
+        const double clear = 3 * rect_margin(b);
+        for (std::int32_t k = 15; k >= 0; --k) {
+            const bucket_node& child = buckets[b.first_child + k];
+            if (child.x0 - clear > reach_.x1 || child.x1 + clear < reach_.x0 ||
+                child.y0 - clear > reach_.y1 || child.y1 + clear < reach_.y0)
+                continue;
+            if (overlaps(child)) stack.push_back(b.first_child + k);
+        }
     }
     return false;
 }
@@ -560,14 +582,7 @@ bool face_index::crossing_query::under_segments(Tree&& tree, Rail&& rail) const 
     // A crossing point lies on a segment and in the triangle's bounds, so
     // only buckets under the segments (with a margin for rounding) matter.
     const face_index& ix = ix_;
-    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-    for (const segment& sg : segs_)
-        if (!sg.crosses_nothing) {
-            x0 = std::min(x0, sg.x0);
-            x1 = std::max(x1, sg.x1);
-            y0 = std::min(y0, sg.y0);
-            y1 = std::max(y1, sg.y1);
-        }
+    const double x0 = reach_.x0, x1 = reach_.x1, y0 = reach_.y0, y1 = reach_.y1;
     if (!(x0 <= x1)) return false;
     const std::int32_t col0 = ix.col_at(x0), col1 = ix.col_at(x1);
     const std::int32_t row0 = ix.row_at(y0), row1 = ix.row_at(y1);
