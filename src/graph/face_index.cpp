@@ -158,7 +158,7 @@ bool face_index::along_rail(bool by_cols, std::int32_t band, std::int32_t from, 
 void face_index::add(std::int32_t t) {
     const front_triangle& tri = front_[t];
     if (static_cast<std::size_t>(t) >= seen_stamps_.size())
-        seen_stamps_.resize(std::max<std::size_t>(2 * seen_stamps_.size(), t + 1), 0);
+        seen_stamps_.resize(static_cast<std::size_t>(t) + 1, 0);
     sort_out_far_edges(t);
     const face_box entry = box_of(t);
     const double x0 = entry.x0, x1 = entry.x1, y0 = entry.y0, y1 = entry.y1;
@@ -423,6 +423,14 @@ class face_index::crossing_query {
     // alone would take every bucket along a long slanting segment.
     bool overlaps(const bucket_node& b) const {
         const double rect = rect_margin(b);
+        // A segment's margin here is at most rect plus its own, which reach_
+        // holds (up to the rounding of those sums, far inside the margins'
+        // slack): a bucket clear of reach_ is met by neither segment. Short
+        // segments clear most children of a split bucket this way, without
+        // working out margins.
+        if (b.x0 - 2 * rect > reach_.x1 || b.x1 + 2 * rect < reach_.x0 ||
+            b.y0 - 2 * rect > reach_.y1 || b.y1 + 2 * rect < reach_.y0)
+            return false;
         for (const segment& sg : segs_) {
             if (sg.crosses_nothing) continue;
             const double m = margin_at(b, rect, *sg.a, sg.walk);
@@ -561,18 +569,8 @@ bool face_index::crossing_query::blocked_in_tree(std::int32_t root) {
             continue;
         }
         if (!b.faces.empty() && blocked_in_leaf(b)) return true; // the bucket's own large faces
-        // A child's margin in overlaps() is its segment's own, which reach_
-        // holds, and its corners' rounding, under twice its parent's: a
-        // child clear of reach_ by more is met by neither segment, and
-        // short segments skip most of the 16 without working out margins.
-        const double clear = 3 * rect_margin(b);
-        for (std::int32_t k = 15; k >= 0; --k) {
-            const bucket_node& child = buckets[b.first_child + k];
-            if (child.x0 - clear > reach_.x1 || child.x1 + clear < reach_.x0 ||
-                child.y0 - clear > reach_.y1 || child.y1 + clear < reach_.y0)
-                continue;
-            if (overlaps(child)) stack.push_back(b.first_child + k);
-        }
+        for (std::int32_t k = 15; k >= 0; --k)
+            if (overlaps(buckets[b.first_child + k])) stack.push_back(b.first_child + k);
     }
     return false;
 }
